@@ -1,0 +1,133 @@
+// One innings played on one scoreboard: the over loop with its pauses, the outcome tables,
+// extras, appeals and dismissals, the close of the innings and the declaration. Its procedures
+// keep the scoreboard's names (`startit`, `over1`, `definate2`); the click handlers are the
+// entry points a host calls from its event loop.
+#pragma once
+
+#include "board.h"
+#include "outcome_tables.h"
+#include "services.h"
+#include "speeds.h"
+
+#include <array>
+#include <string>
+
+namespace innings {
+
+class Innings;
+
+// Everything the innings needs of its host.
+struct Host {
+    ScoreboardView& view;
+    Clock& clock;
+    EventPump& pump;
+    MessageBoxes& messageBoxes;
+    WindowFlow& flow;
+    Termination& termination;
+    RandomSource& random;
+};
+
+// Told when a ball is complete: after the over's bookkeeping on its sixth ball, and for the ball
+// that brings the tenth wicket once the innings has been closed on the board, before its first
+// message box.
+class BallObserver {
+public:
+    virtual ~BallObserver() = default;
+    virtual void ballCompleted(const Innings& innings) = 0;
+};
+
+class Innings {
+public:
+    explicit Innings(const Host& host, BallObserver* observer = nullptr);
+
+    // The scoreboard's load: the eleven names go to the scorecard.
+    void load(const std::array<std::string, kBatsmen>& names);
+
+    // Event handlers. Each returns once its work is done or the program has ended.
+    void Command1_Click();
+    void mnuFileDeclare_Click();
+    void mnussfast_Click() { setSpeed(Speed::mnussfast); }
+    void mnuSVeryFast_Click() { setSpeed(Speed::mnuSVeryFast); }
+    void mnuSFast_Click() { setSpeed(Speed::mnuSFast); }
+    void mnuSNormal_Click() { setSpeed(Speed::mnuSNormal); }
+    void mnuSSlow_Click() { setSpeed(Speed::mnuSSlow); }
+    void setSpeed(Speed item);
+
+    // Ends the program from outside the innings (a window's close box): the host's loops are
+    // told to stop, and no further step of any running procedure runs.
+    void endProgram();
+
+    [[nodiscard]] const Board& board() const { return board_; }
+    [[nodiscard]] bool ended() const { return ended_; }
+    [[nodiscard]] int wickets() const { return wickets_; }
+    [[nodiscard]] int oversdone() const { return oversdone_; }
+    [[nodiscard]] int ballno() const { return ballno_; }
+    [[nodiscard]] bool bat1onstrike() const { return bat1onstrike_; }
+    [[nodiscard]] int strikerno() const { return strikerno_; }
+    [[nodiscard]] double balldelay() const { return balldelay_; }
+    [[nodiscard]] double appealdelay() const { return appealdelay_; }
+    [[nodiscard]] std::string_view howout() const { return howout_; }
+
+private:
+    // Thrown once the program has ended, to unwind every running procedure up to the handler
+    // that the host called; it never leaves this class.
+    struct ProgramEnded {};
+
+    template <typename Procedure> void handle(Procedure procedure);
+    void throwIfEnded() const;
+    [[noreturn]] void endTheProgram();
+
+    // The innings, in the scoreboard's own procedures.
+    void startit();
+    void over1();
+    void showruns();
+    void overtimer() { pause(balldelay_); }
+    void overtimer2() { pause(appealdelay_); }
+    void pause(const double& delay);
+    void changestrike();
+    void slight1on();
+    void slight2on();
+    void randomvar() { playBall(kRandomvar); }
+    void randomvar2() { playBall(kRandomvar2); }
+    void randomvar3() { playBall(kRandomvar3); }
+    void randomvar4() { playBall(kRandomvar4); }
+    void playBall(const BallTable& table);
+    void dotball();
+    void run1() { runs(kRun1); }
+    void run2() { runs(kRun2); }
+    void run3() { runs(kRun3); }
+    void run4() { runs(kRun4); }
+    void run6() { runs(kRun6); }
+    void runs(const RunsRow& row);
+    void extraball();
+    void appeal2();
+    void definate2();
+    void innsend();
+    Answer confirmdeclare();
+    [[noreturn]] void declare1();
+    void ballCompleted();
+
+    // Field writes; each tells the view when something changed.
+    void setNumber(Element element, int value, int index = 0);
+    void addNumber(Element element, int runs) { setNumber(element, board_.number(element).value() + runs); }
+    void setText(Element element, std::string_view text, int index = 0);
+    void setColour(Element element, Colour colour, int index = 0);
+    void setShown(Element element, bool shown, int index = 0);
+    Answer ask(const MessageBox& box);
+
+    Host host_;
+    BallObserver* observer_;
+    Board board_;
+    bool ended_ = false;
+
+    int wickets_ = 0;
+    int oversdone_ = 0;
+    int ballno_ = 1;
+    bool bat1onstrike_ = true;
+    int strikerno_ = 1;
+    std::string_view howout_;
+    double balldelay_ = kPlayBallDelay;
+    double appealdelay_ = kPlayAppealDelay;
+};
+
+} // namespace innings

@@ -1,0 +1,153 @@
+// The random outcome tables: what a draw of `roll(N)` brings for a ball, a dot ball's commentary,
+// an extra, an appeal's verdict and the mode of dismissal. Every range includes both its ends.
+#pragma once
+
+#include "board.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace innings {
+
+enum class Ball : std::uint8_t { Dot, Extra, One, Two, Three, Four, Six, Appeal };
+
+struct BallRange {
+    int low;
+    int high;
+    Ball ball;
+};
+
+struct BallTable {
+    int n;
+    std::array<BallRange, 9> rows; // tested in order; the first range that holds the draw wins
+};
+
+// Openers (numbers 1 and 2).
+inline constexpr BallTable kRandomvar{498,
+                                      {{{1, 400, Ball::Dot},
+                                        {401, 410, Ball::Extra},
+                                        {411, 440, Ball::One},
+                                        {441, 450, Ball::Two},
+                                        {451, 460, Ball::Three},
+                                        {461, 485, Ball::Four},
+                                        {486, 487, Ball::Six},
+                                        {488, 498, Ball::Appeal},
+                                        {0, -1, Ball::Dot}}}};
+
+// The three lower tables share every bound and differ only in N, which widens the appeal row.
+// Draws 421 to 430 fall between two runs and three runs; they play as a dot ball, with its own
+// commentary, rather than leaving the previous ball's text on the board.
+constexpr BallTable lowerOrderTable(int n) {
+    return {n,
+            {{{1, 350, Ball::Dot},
+              {351, 360, Ball::Extra},
+              {361, 400, Ball::One},
+              {401, 420, Ball::Two},
+              {431, 450, Ball::Three},
+              {451, 485, Ball::Four},
+              {486, 490, Ball::Six},
+              {491, n, Ball::Appeal},
+              {421, 430, Ball::Dot}}}};
+}
+inline constexpr BallTable kRandomvar2 = lowerOrderTable(503); // numbers 3 to 6
+inline constexpr BallTable kRandomvar3 = lowerOrderTable(520); // numbers 7 and 8
+inline constexpr BallTable kRandomvar4 = lowerOrderTable(575); // numbers 9 to 11
+
+[[nodiscard]] constexpr Ball ballFor(const BallTable& table, int draw) {
+    for (const BallRange& row : table.rows) {
+        if (draw >= row.low && draw <= row.high) {
+            return row.ball;
+        }
+    }
+    return Ball::Dot;
+}
+
+struct Commentary {
+    int high; // the row holds draws from the previous row's high + 1 up to here
+    std::string_view text;
+};
+
+inline constexpr int kDotBallN = 175;
+inline constexpr std::array<Commentary, 5> kDotBall{{{50, "Ball through to keeper"},
+                                                     {100, "Forward defensive"},
+                                                     {125, "Well fielded!"},
+                                                     {150, "Defensive push"},
+                                                     {175, "No run"}}};
+
+struct RunsRow {
+    int runs;
+    std::string_view text;
+    bool changesStrike;
+};
+inline constexpr RunsRow kRun1{1, "One run", true};
+inline constexpr RunsRow kRun2{2, "Two runs", false};
+inline constexpr RunsRow kRun3{3, "Three runs", true};
+inline constexpr RunsRow kRun4{4, "Boundary", false};
+inline constexpr RunsRow kRun6{6, "Outa the ground - 6 runs", false};
+
+struct ExtraRow {
+    int high;
+    std::string_view text;
+    int runs;
+    Element count; // labnoballs, labwides, labbyes or lablegbyes: runs of each kind
+    bool changesStrike;
+};
+
+inline constexpr int kExtraN = 115;
+inline constexpr std::array<ExtraRow, 9> kExtras{{
+    {50, "No Ball!", 1, Element::labnoballs, false},
+    {70, "Wide", 1, Element::labwides, false},
+    {80, "Bye", 1, Element::labbyes, true},
+    {85, "Four wides", 4, Element::labwides, false},
+    {90, "Four byes", 4, Element::labbyes, false},
+    {105, "Leg Bye", 1, Element::lablegbyes, true},
+    {109, "Two Leg Byes", 2, Element::lablegbyes, false},
+    {113, "Three Leg Byes", 3, Element::lablegbyes, true},
+    {115, "Four Leg Byes", 4, Element::lablegbyes, false},
+}};
+
+inline constexpr int kVerdictN = 20;
+inline constexpr int kNotOutHigh = 10;  // 1 to 10: "Not Out"
+inline constexpr int kDroppedDraw = 11; // 11: "Dropped catch"; 12 to 20: out
+
+struct Dismissal {
+    int high;
+    std::string_view shout; // to `result`
+    std::string_view howout;
+};
+
+inline constexpr int kDismissalN = 960;
+inline constexpr std::array<Dismissal, 8> kDismissals{{
+    {600, "CAUGHT", "Caught"},
+    {700, "BOWLED", "Bowled"},
+    {800, "L.B.W.", "L.B.W."},
+    {900, "RUN OUT", "Run Out"},
+    {950, "STUMPED", "Stumped"},
+    {958, "HIT WICKET", "Hit Wicket"},
+    {959, "HANDLED BALL", "Handled Ball"},
+    {960, "HIT BALL TWICE", "Hit Ball Twice"},
+}};
+
+// The first row whose `high` is at least `draw` (rows ordered by `high`).
+template <typename Row> [[nodiscard]] constexpr const Row& rowFor(std::span<const Row> rows, int draw) {
+    for (const Row& row : rows) {
+        if (draw <= row.high) {
+            return row;
+        }
+    }
+    return rows.back();
+}
+
+namespace texts {
+inline constexpr std::string_view play = "Play";
+inline constexpr std::string_view declare = "Declare";
+inline constexpr std::string_view stop = "Stop";
+inline constexpr std::string_view notOut = "Not Out";
+inline constexpr std::string_view dropped = "Dropped catch";
+inline constexpr std::string_view appeal = "BAILSNAP!!";
+inline constexpr std::string_view inningsClosed = "Innings closed";
+inline constexpr std::string_view appTitle = "Bailsnap";
+} // namespace texts
+
+} // namespace innings

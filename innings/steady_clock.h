@@ -1,0 +1,17 @@
+// The real monotonic clock of the C++ standard library behind the Clock interface.
+#pragma once
+
+#include "services.h"
+
+#include <chrono>
+
+namespace innings {
+
+class SteadyClock final : public Clock {
+public:
+    Time now() override {
+        return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now().time_since_epoch());
+    }
+};
+
+} // namespace innings

@@ -1,0 +1,46 @@
+// bailsnap-sim: bowls innings headless and prints them as JSON Lines.
+#include "simulation.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+int usage() {
+    std::fputs("usage: bailsnap-sim [--innings N] [--seed S] [--trace]\n", stderr);
+    return 2;
+}
+
+template <typename T> bool parse(const char* text, T& value) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    sim::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--innings" && i + 1 < argc) {
+            if (!parse(argv[++i], options.innings) || options.innings < 1) {
+                return usage();
+            }
+        } else if (arg == "--seed" && i + 1 < argc) {
+            std::uint64_t seed = 0;
+            if (!parse(argv[++i], seed)) {
+                return usage();
+            }
+            options.seed = seed;
+        } else {
+            return usage();
+        }
+    }
+    sim::run(options, stdout);
+    return 0;
+}

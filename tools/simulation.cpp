@@ -1,0 +1,311 @@
+#include "simulation.h"
+
+#include "innings/clock_folded_random.h"
+#include "innings/innings.h"
+#include "innings/steady_clock.h"
+#include "innings/virtual_time.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+using innings::Answer;
+using innings::Board;
+using innings::Element;
+
+// Collects output and hands it to the stream in large blocks.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::FILE* out) : out_(out) { buffer_.reserve(kFlushAt * 2); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+    ~JsonWriter() { flush(); }
+
+    JsonWriter& raw(std::string_view s) {
+        buffer_.append(s);
+        return *this;
+    }
+    JsonWriter& integer(long long v) {
+        std::array<char, 24> digits{};
+        auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), v);
+        buffer_.append(digits.data(), end);
+        return *this;
+    }
+    JsonWriter& real(double v) {
+        std::array<char, 32> digits{};
+        auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), v);
+        buffer_.append(digits.data(), end);
+        return *this;
+    }
+    JsonWriter& boolean(bool v) { return raw(v ? "true" : "false"); }
+    JsonWriter& string(std::string_view s) {
+        buffer_.push_back('"');
+        for (char c : s) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                buffer_.push_back('\\');
+                buffer_.push_back(c);
+            } else if (u < 0x20) {
+                static constexpr char hex[] = "0123456789abcdef";
+                buffer_.append("\\u00");
+                buffer_.push_back(hex[u >> 4U]);
+                buffer_.push_back(hex[u & 0xFU]);
+            } else {
+                buffer_.push_back(c);
+            }
+        }
+        buffer_.push_back('"');
+        return *this;
+    }
+    JsonWriter& colour(innings::Colour c) {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        std::array<char, 9> text{'"', '#'};
+        for (int i = 0; i < 6; ++i) {
+            text[static_cast<std::size_t>(7 - i)] = hex[(c >> (4U * static_cast<unsigned>(i))) & 0xFU];
+        }
+        text[8] = '"';
+        buffer_.append(text.data(), text.size());
+        return *this;
+    }
+    JsonWriter& key(std::string_view name) {
+        string(name);
+        buffer_.push_back(':');
+        return *this;
+    }
+    void endLine() {
+        buffer_.push_back('\n');
+        if (buffer_.size() >= kFlushAt) {
+            flush();
+        }
+    }
+    void flush() {
+        std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+        buffer_.clear();
+        std::fflush(out_);
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 1U << 16U;
+    std::FILE* out_;
+    std::string buffer_;
+};
+
+class NullView final : public innings::ScoreboardView {
+public:
+    void changed(const Board&, innings::Change) override {}
+};
+
+// Notes every draw of the ball in play for the trace.
+class RecordingRandom final : public innings::RandomSource {
+public:
+    explicit RecordingRandom(innings::RandomSource& source) : source_(source) {}
+    int roll(int n) override {
+        const int r = source_.roll(n);
+        draws_.emplace_back(n, r);
+        return r;
+    }
+    std::vector<std::pair<int, int>>& draws() { return draws_; }
+
+private:
+    innings::RandomSource& source_;
+    std::vector<std::pair<int, int>> draws_;
+};
+
+template <typename Array, typename Write> void list(JsonWriter& json, const Array& a, Write write) {
+    json.raw("[");
+    bool first = true;
+    for (const auto& v : a) {
+        if (!first) {
+            json.raw(",");
+        }
+        first = false;
+        write(v);
+    }
+    json.raw("]");
+}
+
+void writeBoard(JsonWriter& json, const Board& b) {
+    json.raw("{");
+    static constexpr std::array<Element, 18> scalars{
+        Element::Total,   Element::twickets,   Element::battext1,   Element::bat1,
+        Element::battext2, Element::bat2,      Element::extras,     Element::labbyes,
+        Element::lablegbyes, Element::labnoballs, Element::labwides, Element::overs,
+        Element::lmtot,   Element::lmhowout,   Element::fell,       Element::Label25,
+        Element::Label26, Element::result};
+    for (Element e : scalars) {
+        json.key(innings::elementName(e)).string(b.text(e)).raw(",");
+    }
+    const auto text = [&](const auto& v) { json.string(v.text()); };
+    json.key("lbatsco");
+    list(json, b.lbatsco, text);
+    json.raw(",").key("lbatho");
+    list(json, b.lbatho, [&](std::string_view v) { json.string(v); });
+    json.raw(",").key("lnumfall");
+    list(json, b.lnumfall, text);
+    json.raw(",").key("ltotfall");
+    list(json, b.ltotfall, text);
+    json.raw(",").key("result.back").colour(b.resultBack);
+    json.raw(",").key("result.fore").colour(b.resultFore);
+    json.raw(",").key("Shape11");
+    list(json, b.Shape11, [&](innings::Colour c) { json.colour(c); });
+    json.raw(",").key("ballbut").raw("[");
+    for (std::size_t i = 0; i < b.ballbut.size(); ++i) {
+        if (i > 0) {
+            json.raw(",");
+        }
+        if (b.ballbutVisible[i]) {
+            json.colour(b.ballbut[i]);
+        } else {
+            json.string("hidden");
+        }
+    }
+    json.raw("],").key("slight1").boolean(b.slight1);
+    json.raw(",").key("slight2").boolean(b.slight2);
+    json.raw(",").key("Command1").string(b.Command1).raw("}");
+}
+
+// The player: OK to every box, Yes to "Play again?" until enough innings are done, then No.
+class Player final : public innings::MessageBoxes,
+                     public innings::WindowFlow,
+                     public innings::Termination,
+                     public innings::BallObserver {
+public:
+    Player(const Options& options, JsonWriter& json, RecordingRandom* recorder)
+        : options_(options), json_(json), recorder_(recorder) {}
+
+    void startInnings(const innings::Innings& innings) {
+        current_ = &innings;
+        ++summary_.innings;
+        ballsThisInnings_ = 0;
+        playAgain_ = false;
+    }
+
+    Answer show(const innings::MessageBox& box) override {
+        if (box.buttons == innings::Buttons::Ok) {
+            if (box.title == "Innings Closed") {
+                writeInnings(*current_);
+            }
+            return Answer::Ok;
+        }
+        if (box.title == "Play Again?") {
+            return summary_.innings < options_.innings ? Answer::Yes : Answer::No;
+        }
+        return Answer::No; // never declares
+    }
+    void playAgain() override { playAgain_ = true; }
+    void endProgram() override { ended_ = true; }
+
+    void ballCompleted(const innings::Innings& innings) override {
+        ++ballsThisInnings_;
+        ++summary_.balls;
+        if (options_.trace) {
+            writeBall(innings);
+        }
+    }
+
+    [[nodiscard]] bool wantsAnother() const { return playAgain_ && !ended_; }
+    [[nodiscard]] const Summary& summary() const { return summary_; }
+
+private:
+    void writeBall(const innings::Innings& innings) {
+        json_.raw("{").key("innings").integer(summary_.innings);
+        json_.raw(",").key("ball").integer(ballsThisInnings_);
+        json_.raw(",").key("draws");
+        list(json_, recorder_->draws(), [&](const std::pair<int, int>& d) {
+            json_.raw("[").integer(d.first).raw(",").integer(d.second).raw("]");
+        });
+        recorder_->draws().clear();
+        json_.raw(",").key("board");
+        writeBoard(json_, innings.board());
+        json_.raw(",").key("state").raw("{");
+        json_.key("wickets").integer(innings.wickets());
+        json_.raw(",").key("oversdone").integer(innings.oversdone());
+        json_.raw(",").key("ballno").integer(innings.ballno());
+        json_.raw(",").key("bat1onstrike").boolean(innings.bat1onstrike());
+        json_.raw(",").key("strikerno").integer(innings.strikerno());
+        json_.raw(",").key("balldelay").real(innings.balldelay());
+        json_.raw(",").key("appealdelay").real(innings.appealdelay());
+        json_.raw("}}");
+        json_.endLine();
+    }
+
+    void writeInnings(const innings::Innings& innings) {
+        const Board& b = innings.board();
+        summary_.runs += b.Total.value();
+        json_.raw("{").key("innings").integer(summary_.innings);
+        json_.raw(",").key("total").integer(b.Total.value());
+        json_.raw(",").key("wickets").integer(innings.wickets());
+        json_.raw(",").key("balls").integer(ballsThisInnings_);
+        json_.raw(",").key("overs").integer(b.overs.value());
+        json_.raw(",").key("extras").integer(b.extras.value());
+        json_.raw(",").key("byes").integer(b.labbyes.value());
+        json_.raw(",").key("legbyes").integer(b.lablegbyes.value());
+        json_.raw(",").key("noballs").integer(b.labnoballs.value());
+        json_.raw(",").key("wides").integer(b.labwides.value());
+        json_.raw(",").key("runs");
+        list(json_, b.lbatsco, [&](innings::Number n) {
+            if (n.blank()) {
+                json_.raw("null");
+            } else {
+                json_.integer(n.value());
+            }
+        });
+        json_.raw(",").key("howout");
+        list(json_, b.lbatho, [&](std::string_view v) { json_.string(v); });
+        json_.raw(",").key("fow").raw("[");
+        for (std::size_t i = 0; i < b.lnumfall.size() && !b.lnumfall[i].blank(); ++i) {
+            if (i > 0) {
+                json_.raw(",");
+            }
+            json_.raw("[").integer(b.lnumfall[i].value()).raw(",").integer(b.ltotfall[i].value());
+            json_.raw("]");
+        }
+        json_.raw("]}");
+        json_.endLine();
+    }
+
+    const Options& options_;
+    JsonWriter& json_;
+    RecordingRandom* recorder_;
+    const innings::Innings* current_ = nullptr;
+    Summary summary_;
+    long long ballsThisInnings_ = 0;
+    bool playAgain_ = false;
+    bool ended_ = false;
+};
+
+} // namespace
+
+Summary run(const Options& options, std::FILE* out) {
+    JsonWriter json(out);
+    innings::VirtualClock pace;
+    innings::VirtualPump pump(pace);
+    innings::SteadyClock realClock;
+    innings::Clock& folded = options.seed ? static_cast<innings::Clock&>(pace) : realClock;
+    const std::uint64_t seed =
+        options.seed.value_or(static_cast<std::uint64_t>(realClock.now().count()));
+    innings::ClockFoldedRandom generator(seed, folded);
+    RecordingRandom recorder(generator);
+    innings::RandomSource& random =
+        options.trace ? static_cast<innings::RandomSource&>(recorder) : generator;
+
+    NullView view;
+    Player player(options, json, options.trace ? &recorder : nullptr);
+    const innings::Host host{view, pace, pump, player, player, player, random};
+    const std::array<std::string, innings::kBatsmen> names{};
+    do {
+        innings::Innings innings(host, &player);
+        innings.load(names);
+        player.startInnings(innings);
+        innings.Command1_Click();
+    } while (player.wantsAnother());
+    return player.summary();
+}
+
+} // namespace sim
