@@ -1,0 +1,141 @@
+// A host for the innings that scripts and records: draws come from a list (and each draw is
+// checked against the N the test expected), the clock is virtual, message boxes are answered
+// from a script and recorded, and every change the engine tells its view is kept.
+#pragma once
+
+#include "innings/innings.h"
+#include "innings/virtual_time.h"
+
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fakes {
+
+struct Draw {
+    int n; // the N the engine must roll with
+    int r; // the result to hand back
+};
+
+class ScriptedRandom final : public innings::RandomSource {
+public:
+    void push(std::initializer_list<Draw> draws) { script_.insert(script_.end(), draws); }
+    // When the script runs dry: nullptr makes it an error; otherwise this supplies draws.
+    std::function<int(int)> fallback;
+
+    int roll(int n) override {
+        rolled.push_back(n);
+        if (script_.empty()) {
+            if (fallback) {
+                return fallback(n);
+            }
+            ADD_FAILURE() << "unscripted roll(" << n << ")";
+            return 1;
+        }
+        const Draw d = script_.front();
+        script_.pop_front();
+        EXPECT_EQ(d.n, n) << "draw " << rolled.size() << " used the wrong table";
+        return d.r;
+    }
+    [[nodiscard]] bool exhausted() const { return script_.empty(); }
+
+    std::vector<int> rolled;
+
+private:
+    std::deque<Draw> script_;
+};
+
+class RecordingView final : public innings::ScoreboardView {
+public:
+    void changed(const innings::Board&, innings::Change change) override { changes.push_back(change); }
+    std::vector<innings::Change> changes;
+};
+
+// Virtual time whose pump can also run scripted "events" at given moments: a speed key, a
+// click, a close box. Each event runs once, inside the first pause that reaches its time.
+class ScriptedPump final : public innings::EventPump {
+public:
+    explicit ScriptedPump(innings::VirtualClock& clock) : clock_(clock) {}
+
+    void at(innings::Clock::Time when, std::function<void()> event) {
+        events_.emplace_back(when, std::move(event));
+    }
+    void runEventsUntil(innings::Clock::Time deadline) override {
+        ++waits;
+        for (auto it = events_.begin(); it != events_.end(); ++it) {
+            if (it->first <= deadline) {
+                clock_.advanceTo(it->first);
+                auto event = std::move(it->second);
+                events_.erase(it);
+                event();
+                return;
+            }
+        }
+        clock_.advanceTo(deadline);
+    }
+    int waits = 0;
+
+private:
+    innings::VirtualClock& clock_;
+    std::vector<std::pair<innings::Clock::Time, std::function<void()>>> events_;
+};
+
+struct ShownBox {
+    innings::MessageBox box;
+    innings::Answer answer;
+};
+
+class RecordingBoxes final : public innings::MessageBoxes {
+public:
+    // Answers in order; once they run out, OK boxes get Ok and questions get No.
+    std::deque<innings::Answer> answers;
+    std::function<void(const innings::MessageBox&)> onShow; // runs while the box is "open"
+    std::vector<ShownBox> shown;
+
+    innings::Answer show(const innings::MessageBox& box) override {
+        if (onShow) {
+            onShow(box);
+        }
+        innings::Answer answer = innings::Answer::Ok;
+        if (box.buttons == innings::Buttons::YesNo) {
+            answer = innings::Answer::No;
+            if (!answers.empty()) {
+                answer = answers.front();
+                answers.pop_front();
+            }
+        }
+        shown.push_back({box, answer});
+        return answer;
+    }
+};
+
+class RecordingFlow final : public innings::WindowFlow, public innings::Termination {
+public:
+    void playAgain() override { ++playAgainCount; }
+    void endProgram() override { ++endCount; }
+    int playAgainCount = 0;
+    int endCount = 0;
+};
+
+// The whole fake host, and an innings wired to it.
+struct Harness {
+    innings::VirtualClock clock;
+    ScriptedPump pump{clock};
+    ScriptedRandom random;
+    RecordingView view;
+    RecordingBoxes boxes;
+    RecordingFlow flow;
+    innings::Host host{view, clock, pump, boxes, flow, flow, random};
+    innings::Innings innings{host};
+
+    [[nodiscard]] const innings::Board& board() const { return innings.board(); }
+};
+
+inline innings::Clock::Time seconds(double s) {
+    return std::chrono::duration_cast<innings::Clock::Time>(std::chrono::duration<double>(s));
+}
+
+} // namespace fakes
