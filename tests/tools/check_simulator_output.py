@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Checks bailsnap-sim's output: every line is one JSON object, the innings lines agree with
+themselves and with their trace, a seed replays, and bad arguments are refused.
+
+Usage: check_simulator_output.py PATH-TO-bailsnap-sim
+"""
+import json
+import subprocess
+import sys
+import unittest
+
+SIM = None
+BALL_TABLES = {498, 503, 520, 575}
+INNINGS_FIELDS = {"innings", "total", "wickets", "balls", "overs", "extras", "byes", "legbyes",
+                  "noballs", "wides", "runs", "howout", "fow"}
+TRACE_FIELDS = {"innings", "ball", "draws", "board", "state"}
+
+
+def run(*args):
+    done = subprocess.run([SIM, *args], capture_output=True, text=True, check=False)
+    return done.returncode, done.stdout
+
+
+def lines_of(*args):
+    code, out = run(*args)
+    assert code == 0, f"bailsnap-sim {' '.join(args)} exited {code}"
+    return [json.loads(line) for line in out.splitlines()]
+
+
+class SimulatorOutput(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.summaries = lines_of("--innings", "1000", "--seed", "1")
+        cls.traced = lines_of("--innings", "20", "--seed", "7", "--trace")
+
+    def test_prints_one_json_object_per_innings_in_order(self):
+        # Catches lost or merged lines when the output buffer is flushed.
+        self.assertEqual([s["innings"] for s in self.summaries], list(range(1, 1001)))
+        for s in self.summaries:
+            self.assertEqual(set(s), INNINGS_FIELDS)
+
+    def test_innings_figures_add_up(self):
+        # Catches extras or runs counted twice or lost between the board and the summary.
+        for s in self.summaries:
+            with self.subTest(innings=s["innings"]):
+                self.assertEqual(s["wickets"], 10)
+                self.assertEqual(s["extras"], s["byes"] + s["legbyes"] + s["noballs"] + s["wides"])
+                # The scorecard's runs lag one ball, so the last ball's runs may be missing.
+                batted = sum(r for r in s["runs"] if r is not None)
+                self.assertLessEqual(batted + s["extras"], s["total"])
+                self.assertGreaterEqual(batted + s["extras"], s["total"] - 6)
+                # The innings closes straight after the tenth wicket, before a sixth ball's over
+                # is counted.
+                self.assertEqual(s["overs"], (s["balls"] - 1) // 6)
+                self.assertEqual(len(s["fow"]), 9)
+                self.assertEqual(len(s["runs"]), 11)
+                self.assertEqual(s["howout"].count("Not Out"), 1)
+                totals = [t for _, t in s["fow"]]
+                self.assertEqual(totals, sorted(totals))
+                self.assertLessEqual(totals[-1], s["total"])
+
+    def test_trace_lines_precede_their_innings_and_carry_every_field(self):
+        # Catches a trace line missing its draws, board or state, or balls miscounted.
+        balls = 0
+        innings = 0
+        last_board = None
+        for line in self.traced:
+            if "ball" in line:
+                self.assertEqual(set(line), TRACE_FIELDS)
+                balls += 1
+                self.assertEqual(line["ball"], balls)
+                self.assertEqual(line["innings"], innings + 1)
+                self.assertIn(line["draws"][0][0], BALL_TABLES)
+                for n, r in line["draws"]:
+                    self.assertTrue(1 <= r <= n)
+                board = line["board"]
+                self.assertEqual(board["Label25"], board["Total"])
+                self.assertEqual(len(board["lbatsco"]), 11)
+                self.assertIn("strikerno", line["state"])
+                last_board = board
+            else:
+                self.assertEqual(set(line), INNINGS_FIELDS)
+                innings += 1
+                self.assertEqual(line["innings"], innings)
+                self.assertEqual(line["balls"], balls)
+                self.assertEqual(line["total"], int(last_board["Total"]))
+                balls = 0
+        self.assertEqual(innings, 20)
+
+    def test_a_seed_replays_with_or_without_trace(self):
+        # Catches the trace drawing numbers of its own, or a seed that does not fix the innings.
+        again = lines_of("--innings", "20", "--seed", "7")
+        self.assertEqual([line for line in self.traced if "ball" not in line], again)
+        self.assertEqual(lines_of("--innings", "1000", "--seed", "1"), self.summaries)
+
+    def test_refuses_bad_arguments(self):
+        for args in (["--innings", "0"], ["--innings", "x"], ["--seed", "-1"], ["--speed"],
+                     ["--innings"]):
+            with self.subTest(args=args):
+                code, out = run(*args)
+                self.assertEqual(code, 2)
+                self.assertEqual(out, "")
+
+
+if __name__ == "__main__":
+    SIM = sys.argv.pop(1)
+    unittest.main()
