@@ -60,9 +60,13 @@ template <typename Self> auto& numberIn(Self& self, Element element, int index) 
 
 } // namespace
 
-Number& Board::number(Element element, int index) { return numberIn(*this, element, index); }
+Number& Board::number(Element element, int index) {
+    return numberIn(*this, element, index);
+}
 
-Number Board::number(Element element, int index) const { return numberIn(*this, element, index); }
+Number Board::number(Element element, int index) const {
+    return numberIn(*this, element, index);
+}
 
 std::string Board::text(Element element, int index) const {
     if (isNumber(element)) {
@@ -122,22 +126,26 @@ bool Board::shown(Element element, int index) const {
     return false;
 }
 
-bool isNumber(Element element) { return element <= Element::ltotfall; }
+bool isNumber(Element element) {
+    return element <= Element::ltotfall;
+}
 
 bool isColour(Element element) {
     return element >= Element::resultBack && element <= Element::ballbut;
 }
 
-bool isVisibility(Element element) { return element >= Element::ballbutVisible; }
+bool isVisibility(Element element) {
+    return element >= Element::ballbutVisible;
+}
 
 std::string_view elementName(Element element) {
     static constexpr std::string_view names[] = {
-        "Total",      "twickets",   "battext1", "bat1",        "battext2",    "bat2",
-        "extras",     "labbyes",    "lablegbyes", "labnoballs", "labwides",   "overs",
-        "lmtot",      "fell",       "Label25",  "Label26",     "lbatsco",     "lnumfall",
-        "ltotfall",   "result",     "lmhowout", "lbatho",      "lbatname",    "Command1",
-        "resultBack", "resultFore", "Shape11",  "lbathoFore",  "lbatscoFore", "ballbut",
-        "ballbutVisible", "slight1", "slight2"};
+        "Total",          "twickets",   "battext1",   "bat1",       "battext2",    "bat2",
+        "extras",         "labbyes",    "lablegbyes", "labnoballs", "labwides",    "overs",
+        "lmtot",          "fell",       "Label25",    "Label26",    "lbatsco",     "lnumfall",
+        "ltotfall",       "result",     "lmhowout",   "lbatho",     "lbatname",    "Command1",
+        "resultBack",     "resultFore", "Shape11",    "lbathoFore", "lbatscoFore", "ballbut",
+        "ballbutVisible", "slight1",    "slight2"};
     static_assert(std::size(names) == static_cast<std::size_t>(Element::slight2) + 1);
     return names[static_cast<std::size_t>(element)];
 }

@@ -18,7 +18,9 @@ public:
     [[nodiscard]] constexpr bool blank() const { return value_ < 0; }
     [[nodiscard]] constexpr int value() const { return blank() ? 0 : value_; }
     // The text the field shows: "" when blank.
-    [[nodiscard]] std::string text() const { return blank() ? std::string() : std::to_string(value_); }
+    [[nodiscard]] std::string text() const {
+        return blank() ? std::string() : std::to_string(value_);
+    }
 
     friend constexpr bool operator==(Number, Number) = default;
 

@@ -98,7 +98,8 @@ void Innings::startit() {
         setText(Element::lbatho, texts::notOut, i);
         setNumber(Element::lbatsco, 0, i);
     }
-    for (Element e : {Element::labbyes, Element::lablegbyes, Element::labnoballs, Element::labwides}) {
+    for (Element e :
+         {Element::labbyes, Element::lablegbyes, Element::labnoballs, Element::labwides}) {
         setNumber(e, 0);
     }
     balldelay_ = kPlayBallDelay;
@@ -310,7 +311,8 @@ void Innings::innsend() {
     }
     ballCompleted();
     ask({"Innings Closed", "Innings closed at " + board_.Total.text() + " all out"});
-    const Answer again = ask({"Play Again?", "  Play again?", Buttons::YesNo, Icon::Question, Answer::Yes});
+    const Answer again =
+        ask({"Play Again?", "  Play again?", Buttons::YesNo, Icon::Question, Answer::Yes});
     if (again == Answer::No) {
         endTheProgram();
     }

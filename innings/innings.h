@@ -109,7 +109,9 @@ private:
 
     // Field writes; each tells the view when something changed.
     void setNumber(Element element, int value, int index = 0);
-    void addNumber(Element element, int runs) { setNumber(element, board_.number(element).value() + runs); }
+    void addNumber(Element element, int runs) {
+        setNumber(element, board_.number(element).value() + runs);
+    }
     void setText(Element element, std::string_view text, int index = 0);
     void setColour(Element element, Colour colour, int index = 0);
     void setShown(Element element, bool shown, int index = 0);

@@ -130,7 +130,8 @@ inline constexpr std::array<Dismissal, 8> kDismissals{{
 }};
 
 // The first row whose `high` is at least `draw` (rows ordered by `high`).
-template <typename Row> [[nodiscard]] constexpr const Row& rowFor(std::span<const Row> rows, int draw) {
+template <typename Row>
+[[nodiscard]] constexpr const Row& rowFor(std::span<const Row> rows, int draw) {
     for (const Row& row : rows) {
         if (draw <= row.high) {
             return row;

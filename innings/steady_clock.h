@@ -10,7 +10,8 @@ namespace innings {
 class SteadyClock final : public Clock {
 public:
     Time now() override {
-        return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now().time_since_epoch());
+        return std::chrono::duration_cast<Time>(
+            std::chrono::steady_clock::now().time_since_epoch());
     }
 };
 

@@ -67,7 +67,8 @@ public:
         static constexpr char hex[] = "0123456789ABCDEF";
         std::array<char, 9> text{'"', '#'};
         for (int i = 0; i < 6; ++i) {
-            text[static_cast<std::size_t>(7 - i)] = hex[(c >> (4U * static_cast<unsigned>(i))) & 0xFU];
+            text[static_cast<std::size_t>(7 - i)] =
+                hex[(c >> (4U * static_cast<unsigned>(i))) & 0xFU];
         }
         text[8] = '"';
         buffer_.append(text.data(), text.size());
@@ -133,11 +134,11 @@ template <typename Array, typename Write> void list(JsonWriter& json, const Arra
 void writeBoard(JsonWriter& json, const Board& b) {
     json.raw("{");
     static constexpr std::array<Element, 18> scalars{
-        Element::Total,   Element::twickets,   Element::battext1,   Element::bat1,
-        Element::battext2, Element::bat2,      Element::extras,     Element::labbyes,
+        Element::Total,      Element::twickets,   Element::battext1, Element::bat1,
+        Element::battext2,   Element::bat2,       Element::extras,   Element::labbyes,
         Element::lablegbyes, Element::labnoballs, Element::labwides, Element::overs,
-        Element::lmtot,   Element::lmhowout,   Element::fell,       Element::Label25,
-        Element::Label26, Element::result};
+        Element::lmtot,      Element::lmhowout,   Element::fell,     Element::Label25,
+        Element::Label26,    Element::result};
     for (Element e : scalars) {
         json.key(innings::elementName(e)).string(b.text(e)).raw(",");
     }

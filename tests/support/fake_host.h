@@ -50,7 +50,9 @@ private:
 
 class RecordingView final : public innings::ScoreboardView {
 public:
-    void changed(const innings::Board&, innings::Change change) override { changes.push_back(change); }
+    void changed(const innings::Board&, innings::Change change) override {
+        changes.push_back(change);
+    }
     std::vector<innings::Change> changes;
 };
 

@@ -1,0 +1,137 @@
+// Plays an innings from a plan of balls rather than raw draws: each entry says what one ball
+// brings, and the draws that produce it are made for whichever table the striker uses. A stop
+// condition ends the program at the first pause after it holds, so a test can look at the
+// board exactly as a ball left it.
+#pragma once
+
+#include "support/fake_host.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace plan {
+
+enum class Ball { Dot, One, Two, Three, Four, Six, Extra, NotOut, Dropped, Out };
+
+struct Step {
+    Ball ball;
+    int draw = 1; // the dot-ball commentary, extras or dismissal draw where one is made
+};
+
+// The draw of a ball table that brings `ball` (the first draw of its range).
+inline int ballDraw(int n, Ball ball) {
+    const bool opener = n == 498;
+    switch (ball) {
+    case Ball::Dot:
+        return 1;
+    case Ball::Extra:
+        return opener ? 401 : 351;
+    case Ball::One:
+        return opener ? 411 : 361;
+    case Ball::Two:
+        return opener ? 441 : 401;
+    case Ball::Three:
+        return opener ? 451 : 431;
+    case Ball::Four:
+        return opener ? 461 : 451;
+    case Ball::Six:
+        return 486;
+    case Ball::NotOut:
+    case Ball::Dropped:
+    case Ball::Out:
+        return opener ? 488 : 491;
+    }
+    return 1;
+}
+
+struct Snapshot {
+    innings::Board board;
+    int wickets, oversdone, ballno, strikerno;
+    bool bat1onstrike;
+    innings::Clock::Time at;
+};
+
+// A harness whose random source follows a plan, and which records every completed ball.
+class PlannedInnings : public innings::BallObserver, public innings::RandomSource {
+public:
+    PlannedInnings() = default;
+    PlannedInnings(const PlannedInnings&) = delete;
+    PlannedInnings& operator=(const PlannedInnings&) = delete;
+
+    // Checks the stop condition at every pause, then waits as the scripted pump does.
+    class StoppingPump final : public innings::EventPump {
+    public:
+        explicit StoppingPump(PlannedInnings& p) : p_(p) {}
+        void runEventsUntil(innings::Clock::Time deadline) override {
+            if (p_.stopWhen && p_.stopWhen()) {
+                p_.innings.endProgram();
+                return;
+            }
+            p_.h.pump.runEventsUntil(deadline);
+        }
+
+    private:
+        PlannedInnings& p_;
+    };
+
+    fakes::Harness h;
+    StoppingPump pump{*this};
+    innings::Host host{h.view, h.clock, pump, h.boxes, h.flow, h.flow, *this};
+    innings::Innings innings{host, this};
+
+    std::vector<Step> steps;
+    std::vector<Snapshot> balls;
+    std::function<bool()> stopWhen; // checked at every pause; true ends the program there
+    std::function<int(int)> draw;   // when set, answers every roll instead of the plan
+
+    // Plays from Play until the stop condition holds (or the innings closes).
+    void play() { innings.Command1_Click(); }
+    void stopAfterBalls(std::size_t n) {
+        stopWhen = [this, n] { return balls.size() >= n; };
+    }
+    [[nodiscard]] const Snapshot& last() const { return balls.back(); }
+    [[nodiscard]] const innings::Board& board() const { return innings.board(); }
+
+    void ballCompleted(const innings::Innings& i) override {
+        balls.push_back({i.board(), i.wickets(), i.oversdone(), i.ballno(), i.strikerno(),
+                         i.bat1onstrike(), h.clock.now()});
+    }
+
+    int roll(int n) override {
+        rolls.push_back(n);
+        if (draw) {
+            return draw(n);
+        }
+        if (n == 498 || n == 503 || n == 520 || n == 575) {
+            if (next_ >= steps.size()) {
+                ADD_FAILURE() << "the plan ran out after " << steps.size() << " balls";
+                return 1;
+            }
+            current_ = steps[next_++];
+            return ballDraw(n, current_.ball);
+        }
+        switch (n) {
+        case 20:
+            return current_.ball == Ball::NotOut ? 1 : current_.ball == Ball::Dropped ? 11 : 12;
+        default:
+            return current_.draw; // 175, 115 and 960
+        }
+    }
+    std::vector<int> rolls;
+
+private:
+    std::size_t next_ = 0;
+    Step current_{Ball::Dot};
+};
+
+inline std::vector<Step> repeat(Ball ball, int times) {
+    return std::vector<Step>(static_cast<std::size_t>(times), Step{ball});
+}
+
+inline std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace plan
