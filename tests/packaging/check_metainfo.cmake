@@ -10,6 +10,7 @@ foreach(what "validate;${metainfo}" "validate-tree;${STAGE}")
     execute_process(COMMAND ${VALIDATOR} ${what} --no-net --pedantic --explain
         RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE said)
     if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "appstreamcli ${what}:\n${said}")
+        list(JOIN what " " command)
+        message(FATAL_ERROR "appstreamcli ${command}:\n${said}")
     endif()
 endforeach()
