@@ -41,7 +41,7 @@ foreach(line IN LISTS listing)
     endif()
 endforeach()
 
-foreach(field Package Section Depends)
+foreach(field Package Section Version Depends)
     execute_process(COMMAND dpkg-deb -f ${debs} ${field} OUTPUT_VARIABLE value
         OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     set(${field} "${value}")
@@ -51,6 +51,15 @@ if(NOT Package STREQUAL "bailsnap" OR NOT Section STREQUAL "games")
 endif()
 string(REGEX REPLACE " *\\([^)]*\\)" "" depended "${Depends}")
 string(REPLACE ", " ";" depended "${depended}")
+# The changelog's latest entry must name the version being packaged.
+execute_process(
+    COMMAND gzip -dc ${OUT}/root/usr/share/doc/bailsnap/changelog.Debian.gz
+    COMMAND dpkg-parsechangelog -l - -S Version
+    OUTPUT_VARIABLE logged OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT logged STREQUAL Version)
+    message(FATAL_ERROR "The package is version ${Version}, its changelog's latest is ${logged}")
+endif()
+
 foreach(library libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6)
     if(NOT library IN_LIST depended)
         message(FATAL_ERROR "The package does not depend on ${library}: Depends: ${Depends}")

@@ -2,6 +2,7 @@
 set(expected_files
     usr/${BINDIR}/bailsnap
     usr/share/applications/org.example.bailsnap.desktop
+    usr/share/doc/bailsnap/changelog.Debian.gz
     usr/share/doc/bailsnap/copyright
     usr/share/icons/hicolor/16x16/apps/org.example.bailsnap.png
     usr/share/icons/hicolor/32x32/apps/org.example.bailsnap.png
