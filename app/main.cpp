@@ -1,0 +1,32 @@
+// The composition root: the real clock, random source, event pump and message boxes, wired to
+// the windows; the program ends when the window flow stops the event loop.
+#include "innings/clock_folded_random.h"
+#include "innings/steady_clock.h"
+#include "windows/fonts.h"
+#include "windows/game_flow.h"
+#include "windows/icon.h"
+#include "windows/qt_services.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <cstdint>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Bailsnap"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(windows::gameIcon());
+    // Windows come and go between the line-up and the scoreboard; only the window flow ends
+    // the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    windows::loadFonts();
+
+    innings::SteadyClock clock;
+    innings::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), clock);
+    windows::QtEventPump pump(clock);
+    windows::QtMessageBoxes boxes;
+    windows::GameFlow flow({clock, pump, boxes, random});
+    flow.start();
+    QApplication::exec();
+    return 0;
+}

@@ -1,0 +1,96 @@
+// Renders the three windows as the player sees them to intro.png, line-up.png and
+// scoreboard.png in the folder given (run under the offscreen platform by scripts/screenshots).
+// The innings is bowled on virtual time from a fixed seed and pictured once three wickets are
+// down.
+#include "innings/clock_folded_random.h"
+#include "innings/virtual_time.h"
+#include "windows/fonts.h"
+#include "windows/game_flow.h"
+#include "windows/icon.h"
+#include "windows/qt_services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <cstdio>
+
+namespace {
+
+// Handles what is pending, then lets virtual time jump to the deadline.
+class VirtualQtPump final : public innings::EventPump {
+public:
+    explicit VirtualQtPump(innings::VirtualClock& clock) : clock_(clock) {}
+    void runEventsUntil(innings::Clock::Time deadline) override {
+        QCoreApplication::processEvents();
+        clock_.advanceTo(deadline);
+    }
+
+private:
+    innings::VirtualClock& clock_;
+};
+
+class Photographer final : public innings::BallObserver {
+public:
+    explicit Photographer(QString path) : path_(std::move(path)) {}
+    void ballCompleted(const innings::Innings& innings) override {
+        if (!saved && innings.wickets() >= 3 && innings.ballno() == 3 && flow != nullptr &&
+            flow->scoreboard() != nullptr) {
+            QCoreApplication::processEvents();
+            saved = flow->scoreboard()->grab().save(path_);
+            flow->scoreboard()->close();
+        }
+    }
+    windows::GameFlow* flow = nullptr;
+    bool saved = false;
+
+private:
+    QString path_;
+};
+
+bool save(QWidget* window, const QString& path) {
+    QCoreApplication::processEvents();
+    return window != nullptr && window->grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: bailsnap_screenshots FOLDER\n", stderr);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(windows::gameIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!windows::loadFonts()) {
+        std::fputs("bailsnap_screenshots: the built-in fonts did not load\n", stderr);
+        return 1;
+    }
+
+    innings::VirtualClock clock;
+    innings::ClockFoldedRandom random(20240611, clock);
+    VirtualQtPump pump(clock);
+    windows::QtMessageBoxes boxes;
+    Photographer photographer(folder.filePath(QStringLiteral("scoreboard.png")));
+    windows::GameFlow flow({clock, pump, boxes, random}, &photographer);
+    photographer.flow = &flow;
+
+    bool ok = true;
+    flow.start();
+    ok = save(flow.intro(), folder.filePath(QStringLiteral("intro.png"))) && ok;
+    qobject_cast<QPushButton*>(flow.intro()->control(QStringLiteral("Command1")))->click();
+    QCoreApplication::processEvents();
+    flow.lineUp()->pickTeam(2);
+    ok = save(flow.lineUp(), folder.filePath(QStringLiteral("line-up.png"))) && ok;
+    qobject_cast<QPushButton*>(flow.lineUp()->control(QStringLiteral("Command1")))->click();
+    QCoreApplication::processEvents();
+    flow.scoreboard()->playButton()->click();
+    ok = photographer.saved && ok;
+    if (!ok) {
+        std::fputs("bailsnap_screenshots: a window could not be saved\n", stderr);
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,190 @@
+#include "controls.h"
+
+#include "fonts.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+
+namespace windows {
+
+namespace {
+
+Qt::Alignment qtAlignment(Align align) {
+    switch (align) {
+    case Align::Centre:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void setBackground(QWidget* widget, std::optional<innings::Colour> back, QPalette::ColorRole role) {
+    QPalette palette = widget->palette();
+    if (back) {
+        palette.setColor(role, qColour(*back));
+    }
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(back.has_value() && role == QPalette::Window);
+}
+
+QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
+    const QString text =
+        QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size()));
+    QWidget* widget = nullptr;
+    switch (spec.kind) {
+    case Kind::Label:
+        widget = new Label(spec, parent);
+        break;
+    case Kind::Button: {
+        auto* button = new QPushButton(text, parent);
+        if (spec.back) {
+            setBackground(button, spec.back, QPalette::Button);
+        }
+        button->setAutoDefault(false);
+        widget = button;
+        break;
+    }
+    case Kind::TextBox:
+        widget = new QLineEdit(parent);
+        break;
+    case Kind::Frame:
+        widget = new QGroupBox(text, parent);
+        break;
+    case Kind::Rectangle:
+    case Kind::Circle:
+    case Kind::Line:
+        widget = new Shape(spec, parent);
+        break;
+    }
+    widget->setObjectName(QString::fromStdString(objectName(spec)));
+    widget->setGeometry(controlRect(spec));
+    if (spec.kind != Kind::Rectangle && spec.kind != Kind::Circle && spec.kind != Kind::Line) {
+        widget->setFont(fontFor(spec.font));
+    }
+    if (!spec.accessible.empty()) {
+        widget->setAccessibleName(QString::fromUtf8(
+            spec.accessible.data(), static_cast<qsizetype>(spec.accessible.size())));
+    }
+    if (spec.hidden) {
+        widget->hide();
+    }
+    return widget;
+}
+
+} // namespace
+
+Label::Label(const ControlSpec& spec, QWidget* parent) : QLabel(parent), border_(spec.border) {
+    setTextFormat(Qt::PlainText);
+    setText(QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size())));
+    setAlignment(qtAlignment(spec.align));
+    setWordWrap(spec.wordWrap);
+    setContentsMargins(border_, border_, border_, border_);
+    setColours(spec.fore, spec.back);
+}
+
+void Label::setColours(std::optional<innings::Colour> fore, std::optional<innings::Colour> back) {
+    QPalette p = palette();
+    if (fore) {
+        p.setColor(QPalette::WindowText, qColour(*fore));
+    }
+    if (back) {
+        p.setColor(QPalette::Window, qColour(*back));
+    }
+    setPalette(p);
+    if (back) {
+        setAutoFillBackground(true);
+    }
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (border_ > 0) {
+        QPainter painter(this);
+        const QRect r = rect();
+        const QColor black(Qt::black);
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), border_), black);
+        painter.fillRect(QRect(r.left(), r.bottom() - border_ + 1, r.width(), border_), black);
+        painter.fillRect(QRect(r.left(), r.top(), border_, r.height()), black);
+        painter.fillRect(QRect(r.right() - border_ + 1, r.top(), border_, r.height()), black);
+    }
+}
+
+Shape::Shape(const ControlSpec& spec, QWidget* parent)
+    : QWidget(parent), kind_(spec.kind), border_(qColour(spec.fore.value_or(0))),
+      borderWidth_(spec.border) {
+    if (spec.back) {
+        fill_ = qColour(*spec.back);
+    }
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::setFill(innings::Colour fill) {
+    fill_ = qColour(fill);
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect r = rect();
+    switch (kind_) {
+    case Kind::Line:
+        painter.fillRect(r, border_);
+        break;
+    case Kind::Circle:
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill_.value_or(Qt::transparent));
+        painter.drawEllipse(QRectF(r));
+        break;
+    default: {
+        if (fill_) {
+            painter.fillRect(r, *fill_);
+        }
+        const int w = borderWidth_;
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), w), border_);
+        painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), border_);
+        painter.fillRect(QRect(r.left(), r.top(), w, r.height()), border_);
+        painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), border_);
+        break;
+    }
+    }
+}
+
+QRect controlRect(const ControlSpec& spec) {
+    if (spec.kind == Kind::Line) {
+        const int x = pixels(spec.x);
+        const int y = pixels(spec.y);
+        // A line covers its start point but not its end point; a wide one grows right and down.
+        const int w = std::max(pixels(spec.width) - x, spec.border);
+        const int h = std::max(pixels(spec.height) - y, spec.border);
+        return {x, y, w, h};
+    }
+    return {pixels(spec.x), pixels(spec.y), pixels(spec.width), pixels(spec.height)};
+}
+
+QHash<QString, QWidget*> buildControls(const Layout& layout, QWidget* client) {
+    client->setFixedSize(pixels(layout.window.clientWidth), pixels(layout.window.clientHeight));
+    if (layout.window.back) {
+        setBackground(client, layout.window.back, QPalette::Window);
+    }
+    QHash<QString, QWidget*> controls;
+    for (const ControlSpec& spec : layout.controls) {
+        QWidget* parent = client;
+        if (!spec.parent.empty()) {
+            parent = controls.value(
+                QString::fromUtf8(spec.parent.data(), static_cast<qsizetype>(spec.parent.size())));
+            Q_ASSERT(parent != nullptr);
+        }
+        QWidget* widget = makeControl(spec, parent);
+        controls.insert(widget->objectName(), widget);
+    }
+    return controls;
+}
+
+} // namespace windows

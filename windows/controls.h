@@ -1,0 +1,62 @@
+// The widgets a layout table is built from, and the walk that builds them.
+#pragma once
+
+#include "layout.h"
+
+#include <QColor>
+#include <QHash>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+namespace windows {
+
+[[nodiscard]] inline QColor qColour(innings::Colour c) {
+    return QColor(static_cast<QRgb>(c));
+}
+
+// A label that shows its text as plain text, with an optional black single border drawn inside
+// its box. A text too long for the box is clipped at the box's edge; nothing moves.
+class Label final : public QLabel {
+public:
+    Label(const ControlSpec& spec, QWidget* parent);
+    void setColours(std::optional<innings::Colour> fore, std::optional<innings::Colour> back);
+    [[nodiscard]] int border() const { return border_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int border_;
+};
+
+// A painted rectangle, circle or ruling line. It takes no input; the window repaints it from
+// its current look whenever it is uncovered.
+class Shape final : public QWidget {
+public:
+    Shape(const ControlSpec& spec, QWidget* parent);
+    void setFill(innings::Colour fill);
+    [[nodiscard]] std::optional<QColor> fill() const { return fill_; }
+    [[nodiscard]] QColor borderColour() const { return border_; }
+    [[nodiscard]] int borderWidth() const { return borderWidth_; }
+    [[nodiscard]] Kind kind() const { return kind_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Kind kind_;
+    std::optional<QColor> fill_;
+    QColor border_;
+    int borderWidth_;
+};
+
+// The pixel rectangle a control occupies in its parent.
+[[nodiscard]] QRect controlRect(const ControlSpec& spec);
+
+// Builds every control of `layout` on `client` in table order, so that later rows lie above
+// earlier ones, sizes and paints `client` as the window's client area, and returns the
+// controls by object name.
+QHash<QString, QWidget*> buildControls(const Layout& layout, QWidget* client);
+
+} // namespace windows

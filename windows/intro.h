@@ -1,0 +1,26 @@
+// The introduction window: the title, the welcome text and the Play button.
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+namespace windows {
+
+class Intro final : public QWidget {
+    Q_OBJECT
+public:
+    Intro();
+    [[nodiscard]] QWidget* control(const QString& name) const { return controls_.value(name); }
+
+Q_SIGNALS:
+    void playClicked();
+    void closeBoxClicked();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QHash<QString, QWidget*> controls_;
+};
+
+} // namespace windows

@@ -1,0 +1,91 @@
+// A window's controls as data: one row per control, in twips and points as the window was drawn,
+// walked by the window code to build its widgets. Rows are listed in stacking order, bottom up.
+#pragma once
+
+#include "innings/board.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace windows {
+
+enum class Kind {
+    Label,
+    Button,
+    TextBox,
+    Frame,     // a captioned group box; its children are placed from its corner
+    Rectangle, // a painted panel, filled or outlined
+    Circle,
+    Line, // x, y to x2, y2
+};
+
+enum class Align { Left, Centre, Right };
+
+enum class Family { SansSerif, Serif }; // drawn as "MS Sans Serif" and "MS Serif"
+
+struct FontSpec {
+    Family family = Family::SansSerif;
+    double points = 8.25;
+    bool bold = false;
+    friend constexpr bool operator==(FontSpec, FontSpec) = default;
+};
+
+struct ControlSpec {
+    std::string_view name{};
+    int index = -1; // the element's index in a control array, -1 for a single control
+    Kind kind = Kind::Label;
+    int x = 0; // twips from the client area's corner, or from the parent frame's
+    int y = 0;
+    int width = 0; // for a line: its end point x2, y2
+    int height = 0;
+    std::string_view text{};
+    FontSpec font{};
+    std::optional<innings::Colour> fore{};
+    std::optional<innings::Colour> back{}; // none: transparent (a rectangle: outline only)
+    Align align = Align::Left;
+    int border = 0; // width in pixels; 0 for none
+    bool wordWrap = false;
+    bool hidden = false;           // hidden at load
+    std::string_view parent{};     // the frame that holds it, if any
+    std::string_view accessible{}; // the accessible name, when one is given
+};
+
+struct WindowSpec {
+    std::string_view name{};
+    std::string_view caption{};
+    int clientWidth = 0; // twips
+    int clientHeight = 0;
+    std::optional<innings::Colour> back{};
+    bool minimiseButton = false;
+};
+
+struct Layout {
+    WindowSpec window;
+    std::span<const ControlSpec> controls;
+};
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// Twips to logical pixels, to the nearest pixel.
+[[nodiscard]] constexpr int pixels(int twips) {
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
+
+// Points to pixels at 96 dots per inch, to the nearest pixel: 8.25 points is 11 pixels.
+[[nodiscard]] constexpr int fontPixels(double points) {
+    return static_cast<int>(points * 96.0 / 72.0 + 0.5);
+}
+
+// The object name of a control: "Total", or "lbatsco(3)" for an element of a control array.
+[[nodiscard]] std::string objectName(std::string_view name, int index);
+[[nodiscard]] inline std::string objectName(const ControlSpec& spec) {
+    return objectName(spec.name, spec.index);
+}
+
+const Layout& introLayout();
+const Layout& lineUpLayout();
+const Layout& scoreboardLayout();
+
+} // namespace windows

@@ -1,0 +1,60 @@
+#include "qt_services.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <chrono>
+#include <limits>
+
+namespace windows {
+
+QtEventPump::QtEventPump(innings::Clock& clock) : clock_(clock) {
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+}
+
+void QtEventPump::runEventsUntil(innings::Clock::Time deadline) {
+    const auto remaining = deadline - clock_.now();
+    if (remaining <= innings::Clock::Time::zero()) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    // Rounded up, so that the wake-up does not come before the deadline.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+    wake_.start(static_cast<int>(std::min<decltype(ms)>(ms, std::numeric_limits<int>::max())));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    wake_.stop();
+}
+
+innings::Answer QtMessageBoxes::show(const innings::MessageBox& box) {
+    QMessageBox message;
+    message.setWindowTitle(
+        QString::fromUtf8(box.title.data(), static_cast<qsizetype>(box.title.size())));
+    message.setTextFormat(Qt::PlainText);
+    message.setText(QString::fromStdString(box.text));
+    message.setIcon(box.icon == innings::Icon::Question ? QMessageBox::Question
+                                                        : QMessageBox::NoIcon);
+    message.setWindowModality(Qt::ApplicationModal);
+    QPushButton* ok = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    if (box.buttons == innings::Buttons::Ok) {
+        ok = message.addButton(QMessageBox::Ok);
+        message.setDefaultButton(ok);
+        message.setEscapeButton(ok);
+    } else {
+        yes = message.addButton(QMessageBox::Yes);
+        no = message.addButton(QMessageBox::No);
+        message.setDefaultButton(box.defaultButton == innings::Answer::Yes ? yes : no);
+        // The close box of a question answers No.
+        message.setEscapeButton(no);
+    }
+    message.exec();
+    const QAbstractButton* clicked = message.clickedButton();
+    if (clicked != nullptr && clicked == yes) {
+        return innings::Answer::Yes;
+    }
+    return box.buttons == innings::Buttons::Ok ? innings::Answer::Ok : innings::Answer::No;
+}
+
+} // namespace windows

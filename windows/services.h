@@ -1,0 +1,15 @@
+// The parts of the outside world the windows hand on to the innings.
+#pragma once
+
+#include "innings/services.h"
+
+namespace windows {
+
+struct Services {
+    innings::Clock& clock;
+    innings::EventPump& pump;
+    innings::MessageBoxes& messageBoxes;
+    innings::RandomSource& random;
+};
+
+} // namespace windows
