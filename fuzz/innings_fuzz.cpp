@@ -1,0 +1,284 @@
+// Plays innings from arbitrary bytes: they are read, as the game asks for them, as the draws of
+// the random source, as what the player does inside each pause (speed keys, Declare from the
+// button or the menu, closing the window, or nothing), as the answers to message boxes and as
+// the moments a box is closed under the player's hand. Up to three innings are played through
+// "  Play again?". The oracle: the board's invariants after every ball, the declared score as
+// the board shows it, and once the program has ended or the scoreboard has been left, no pause
+// and no change of the board.
+#include "innings/innings.h"
+#include "support/invariants.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using innings::Answer;
+using innings::Board;
+using innings::Element;
+
+// The input as a stream. Once it runs dry every read gives 0xFF: the player waits, every ball is
+// an appeal given out and every question is answered No, so the game ends within ten balls.
+class Bytes {
+public:
+    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0xFF; }
+    [[nodiscard]] bool dry() const { return at_ >= size_; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "innings fuzz: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+// Every element of the board, as a view would render it, for comparing two moments.
+std::string everything(const Board& b) {
+    std::string out;
+    for (int e = 0; e <= static_cast<int>(Element::slight2); ++e) {
+        const auto element = static_cast<Element>(e);
+        int count = 1;
+        switch (element) {
+        case Element::lbatsco:
+        case Element::lbatho:
+        case Element::lbatname:
+        case Element::Shape11:
+        case Element::lbathoFore:
+        case Element::lbatscoFore:
+            count = innings::kBatsmen;
+            break;
+        case Element::lnumfall:
+        case Element::ltotfall:
+            count = innings::kFallRows;
+            break;
+        case Element::ballbut:
+        case Element::ballbutVisible:
+            count = innings::kBallsPerOver;
+            break;
+        default:
+            break;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (innings::isColour(element)) {
+                out += std::to_string(b.colour(element, i));
+            } else if (innings::isVisibility(element)) {
+                out += b.shown(element, i) ? "1" : "0";
+            } else {
+                out += b.text(element, i);
+            }
+            out += '|';
+        }
+    }
+    return out;
+}
+
+// What the player does when the game looks at its events.
+enum class Action : std::uint8_t {
+    Wait,     // nothing happens until the pause is over
+    HalfWait, // nothing happens for half of what is left of the pause
+    Speed,    // F1 to F5
+    Declare,  // the Command1 button, while it offers to declare
+    MenuDeclare,
+    Close, // the window's close box
+};
+
+Action actionOf(std::uint8_t b) {
+    if (b >= 0x80) {
+        return Action::Wait;
+    }
+    static constexpr std::array<Action, 8> actions{
+        Action::HalfWait, Action::HalfWait,    Action::Speed, Action::Speed,
+        Action::Declare,  Action::MenuDeclare, Action::Close, Action::Wait};
+    return actions[b % actions.size()];
+}
+
+class FuzzHost final : public innings::Clock,
+                       public innings::EventPump,
+                       public innings::ScoreboardView,
+                       public innings::MessageBoxes,
+                       public innings::WindowFlow,
+                       public innings::Termination,
+                       public innings::RandomSource,
+                       public innings::BallObserver {
+public:
+    explicit FuzzHost(Bytes& bytes) : bytes_(bytes) {}
+
+    // Plays innings after innings until the program ends or the input has had enough.
+    void play() {
+        for (int n = 0; n < kMaxInnings && !ended_; ++n) {
+            wentAgain_ = false;
+            checker_ = std::make_unique<invariants::BallChecker>();
+            innings_ = std::make_unique<innings::Innings>(
+                innings::Host{*this, *this, *this, *this, *this, *this, *this}, this);
+            innings_->load({});
+            // A few things may happen before Play: a speed key, File > Declare, closing. The
+            // button itself is Play.
+            for (int k = bytes_.next() % 4; k > 0 && !ended_; --k) {
+                const Action action = actionOf(bytes_.next());
+                if (action == Action::Declare) {
+                    break;
+                }
+                act(action);
+            }
+            if (!ended_) {
+                innings_->Command1_Click();
+            }
+            const std::string before = everything(innings_->board());
+            if (ended_ != innings_->ended()) {
+                fail("the program ended without the innings knowing");
+            }
+            if (!ended_ && !wentAgain_) {
+                fail("the Play handler returned with the innings still to finish");
+            }
+            if (ended_) {
+                // Whatever the player still does to the dead window changes nothing.
+                innings_->Command1_Click();
+                innings_->mnuFileDeclare_Click();
+                innings_->mnussfast_Click();
+                innings_->endProgram();
+                if (everything(innings_->board()) != before) {
+                    fail("the board changed after the end");
+                }
+                if (ends_ != 1) {
+                    fail("the program was ended " + std::to_string(ends_) + " times");
+                }
+            }
+        }
+    }
+
+    // Clock: virtual, moved only by the pauses.
+    Time now() override { return now_; }
+
+    void runEventsUntil(Time deadline) override {
+        if (ended_ || wentAgain_) {
+            fail("a pause ran after the scoreboard was left");
+        }
+        const Action action = actionOf(bytes_.next());
+        switch (action) {
+        case Action::Wait:
+            now_ = std::max(now_, deadline);
+            break;
+        case Action::HalfWait:
+            now_ = deadline > now_ ? now_ + (deadline - now_ + Time(1)) / 2 : now_;
+            break;
+        default:
+            act(action);
+            break;
+        }
+    }
+
+    void changed(const Board&, innings::Change change) override {
+        if (ended_ || wentAgain_) {
+            fail("the board changed after the scoreboard was left: " +
+                 std::string(innings::elementName(change.element)));
+        }
+    }
+
+    Answer show(const innings::MessageBox& box) override {
+        if (ended_) {
+            fail("a message box after the end");
+        }
+        const std::uint8_t b = bytes_.next();
+        if (box.text.rfind("Innings declared at ", 0) == 0) {
+            const Board& board = innings_->board();
+            const std::string expected = "Innings declared at " +
+                                         std::to_string(board.Total.value()) + " for " +
+                                         std::to_string(innings_->wickets()) + " after " +
+                                         std::to_string(board.overs.value()) + " overs.";
+            if (box.text != expected) {
+                fail("declared as \"" + box.text + "\", expected \"" + expected + "\"");
+            }
+        }
+        // The window may be closed while the box is open.
+        if ((b & 0x70U) == 0x10U) {
+            innings_->endProgram();
+        }
+        if (box.buttons == innings::Buttons::Ok) {
+            return Answer::Ok;
+        }
+        return (b & 0x01U) != 0 || bytes_.dry() ? Answer::No : Answer::Yes;
+    }
+
+    void playAgain() override {
+        if (ended_ || wentAgain_) {
+            fail("play again after the scoreboard was left");
+        }
+        wentAgain_ = true;
+    }
+
+    void endProgram() override {
+        ++ends_;
+        ended_ = true;
+    }
+
+    int roll(int n) override {
+        if (ended_ || wentAgain_) {
+            fail("a draw after the scoreboard was left");
+        }
+        if (bytes_.dry()) {
+            return n; // an appeal, given out: the innings runs to its end
+        }
+        const unsigned high = bytes_.next();
+        const unsigned low = bytes_.next();
+        return static_cast<int>(((high << 8U) | low) % static_cast<unsigned>(n)) + 1;
+    }
+
+    void ballCompleted(const innings::Innings& inn) override {
+        checker_->ballCompleted(inn);
+        if (!checker_->found().empty()) {
+            fail(checker_->found().front());
+        }
+    }
+
+private:
+    static constexpr int kMaxInnings = 3;
+
+    void act(Action action) {
+        switch (action) {
+        case Action::Speed:
+            innings_->setSpeed(
+                static_cast<innings::Speed>(bytes_.next() % innings::kSpeeds.size()));
+            break;
+        case Action::Declare:
+            innings_->Command1_Click();
+            break;
+        case Action::MenuDeclare:
+            innings_->mnuFileDeclare_Click();
+            break;
+        case Action::Close:
+            innings_->endProgram();
+            break;
+        case Action::Wait:
+        case Action::HalfWait:
+            break;
+        }
+    }
+
+    Bytes& bytes_;
+    Time now_{0};
+    std::unique_ptr<invariants::BallChecker> checker_;
+    std::unique_ptr<innings::Innings> innings_;
+    bool ended_ = false;
+    bool wentAgain_ = false;
+    int ends_ = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Bytes bytes(data, size);
+    FuzzHost host(bytes);
+    host.play();
+    return 0;
+}
