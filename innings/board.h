@@ -87,7 +87,7 @@ enum class Element : std::uint8_t {
 };
 
 struct Change {
-    Element element;
+    Element element{};
     int index = 0;
     friend constexpr bool operator==(Change, Change) = default;
 };
