@@ -1,0 +1,438 @@
+// The real windows played through: Intro to the line-up and the scoreboard, an innings bowled
+// on virtual time from scripted draws, message boxes answered as they open, the Declare button
+// and menu, the speed keys, and every way of ending the program.
+#include "innings/virtual_time.h"
+#include "support/fake_host.h"
+#include "windows/controls.h"
+#include "windows/game_flow.h"
+#include "windows/presets.h"
+#include "windows/qt_services.h"
+#include "windows/window_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Handles the pending window events, runs the test's step, then lets virtual time jump to the
+// deadline.
+class VirtualQtPump final : public innings::EventPump {
+public:
+    explicit VirtualQtPump(innings::VirtualClock& clock) : clock_(clock) {}
+    void runEventsUntil(innings::Clock::Time deadline) override {
+        ++waits;
+        QCoreApplication::processEvents();
+        if (onWait) {
+            onWait();
+        }
+        clock_.advanceTo(deadline);
+    }
+    std::function<void()> onWait;
+    int waits = 0;
+
+private:
+    innings::VirtualClock& clock_;
+};
+
+struct SeenBox {
+    QString title;
+    QString text;
+    Qt::TextFormat format;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton;
+};
+
+// The real message boxes, each answered from a script by clicking its button once it is open.
+class AnsweringBoxes final : public innings::MessageBoxes {
+public:
+    std::deque<QMessageBox::StandardButton> answers; // then Ok, or No to a question
+    std::function<void()> whileOpen;                 // runs once, in the next box to open
+    std::vector<SeenBox> seen;
+
+    innings::Answer show(const innings::MessageBox& box) override {
+        QTimer::singleShot(0, qApp, [this] { answerOpenBox(); });
+        return real_.show(box);
+    }
+
+private:
+    void answerOpenBox() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no message box is open";
+        seen.push_back({box->windowTitle(), box->text(), box->textFormat(), box->icon(),
+                        box->standardButtons(), box->standardButton(box->defaultButton())});
+        if (whileOpen) {
+            std::exchange(whileOpen, nullptr)();
+            if (!box->isVisible()) {
+                return;
+            }
+        }
+        QMessageBox::StandardButton answer =
+            box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No;
+        if (!answers.empty() && !(box->standardButtons() & QMessageBox::Ok)) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        box->button(answer)->click();
+    }
+    windows::QtMessageBoxes real_;
+};
+
+int singles(int n) {
+    return n == 498 ? 420 : (n >= 503 && n <= 575 ? 370 : 1);
+}
+int wicketEveryBall(int n) {
+    switch (n) {
+    case 498:
+    case 503:
+    case 520:
+    case 575:
+        return n; // an appeal
+    case 20:
+        return 20; // given out
+    case 960:
+        return 650; // bowled
+    default:
+        return 1;
+    }
+}
+
+QPushButton* button(QWidget* window, const char* name) {
+    return window->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+class Flow : public ::testing::Test {
+protected:
+    innings::VirtualClock clock;
+    VirtualQtPump pump{clock};
+    AnsweringBoxes boxes;
+    fakes::ScriptedRandom random;
+    windows::GameFlow flow{{clock, pump, boxes, random}};
+
+    void SetUp() override { random.fallback = singles; }
+
+    // Intro, Play, a preset side and Continue.
+    windows::Scoreboard* toScoreboard(std::size_t team = 0) {
+        flow.start();
+        button(flow.intro(), "Command1")->click();
+        QCoreApplication::processEvents();
+        flow.lineUp()->pickTeam(team);
+        button(flow.lineUp(), "Command1")->click();
+        QCoreApplication::processEvents();
+        windows::Scoreboard* board = flow.scoreboard();
+        board->activateWindow();
+        QCoreApplication::processEvents();
+        return board;
+    }
+
+    // Plays inside the main event loop, as the program does, until the program ends; every
+    // pause after that is a fault. Returns the loop's exit code.
+    int playUntilEnded(windows::Scoreboard* board, std::function<void()> step) {
+        pump.onWait = [this, step = std::move(step)] {
+            EXPECT_FALSE(flow.ended()) << "the innings went on after the program ended";
+            if (pump.waits > 100000) {
+                ADD_FAILURE() << "the program never ended";
+                flow.endProgram();
+                return;
+            }
+            step();
+        };
+        QTimer::singleShot(0, board, [board] { board->playButton()->click(); });
+        return QApplication::exec();
+    }
+
+    static void expectNoWindowShown() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        }
+    }
+};
+
+QString label(windows::Scoreboard* board, const std::string& name) {
+    return static_cast<QLabel*>(board->control(QString::fromStdString(name)))->text();
+}
+
+TEST_F(Flow, playAgainBringsBackAnEmptyLineUpAndTheIntroNeverReturns) {
+    flow.start();
+    QPointer<windows::Intro> intro = flow.intro();
+    ASSERT_TRUE(intro->isVisible());
+    const QRect screen = intro->screen()->geometry();
+    EXPECT_EQ(intro->frameGeometry().topLeft(),
+              windows::centredPosition(screen, intro->frameGeometry().size()));
+
+    button(intro, "Command1")->click();
+    EXPECT_FALSE(intro->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(intro.isNull());
+    windows::LineUp* lineUp = flow.lineUp();
+    ASSERT_TRUE(lineUp->isVisible());
+    EXPECT_EQ(lineUp->frameGeometry().topLeft(),
+              windows::centredPosition(screen, lineUp->frameGeometry().size()));
+
+    // Focus starts in the first box and runs down the boxes, Continue, Exit, the presets.
+    EXPECT_EQ(lineUp->focusWidget(), lineUp->nameBox(0));
+    QStringList order;
+    QWidget* w = lineUp->nameBox(0);
+    while (order.size() < 22) {
+        order.push_back(w->objectName());
+        do {
+            w = w->nextInFocusChain();
+        } while (!(w->focusPolicy() & Qt::TabFocus));
+    }
+    QStringList expected;
+    for (int i = 0; i < 11; ++i) {
+        expected.push_back(QStringLiteral("Text1(%1)").arg(i));
+    }
+    expected << QStringLiteral("Command1") << QStringLiteral("Command2");
+    for (int k = 3; k <= 11; ++k) {
+        expected.push_back(QStringLiteral("Command%1").arg(k));
+    }
+    EXPECT_EQ(order, expected);
+
+    button(lineUp, "Command9")->click(); // New Zealand, then India over it
+    button(lineUp, "Command7")->click();
+    lineUp->nameBox(3)->setText(QStringLiteral("Edited Name"));
+    button(lineUp, "Command1")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flow.lineUp(), nullptr);
+    QPointer<windows::Scoreboard> board = flow.scoreboard();
+    ASSERT_TRUE(board->isVisible());
+    EXPECT_EQ(board->frameGeometry().topLeft(),
+              windows::centredPosition(screen, board->frameGeometry().size()));
+    EXPECT_EQ(label(board, "lbatname(0)"), QString::fromUtf8(windows::kTeamsTable[4].players[0]));
+    EXPECT_EQ(label(board, "lbatname(3)"), QStringLiteral("Edited Name"));
+    EXPECT_EQ(label(board, "lbatname(10)"), QString::fromUtf8(windows::kTeamsTable[4].players[10]));
+
+    random.fallback = wicketEveryBall;
+    boxes.answers = {QMessageBox::Yes};
+    boxes.whileOpen = [&] {
+        // The board is closed before the first box: scorecard grey, no ball circles.
+        EXPECT_EQ(label(board, "result"), QStringLiteral("Innings closed"));
+        EXPECT_EQ(board->playButton()->text(), QString());
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_FALSE(board->control(QStringLiteral("ballbut(%1)").arg(i))->isVisibleTo(board));
+        }
+        for (int i = 0; i < 11; ++i) {
+            auto* bar =
+                dynamic_cast<windows::Shape*>(board->control(QStringLiteral("Shape11(%1)").arg(i)));
+            EXPECT_EQ(bar->fill(), QColor(0xC0, 0xC0, 0xC0));
+        }
+    };
+    board->playButton()->click();
+
+    // The handler has returned; the scoreboard goes only now, from the event loop.
+    ASSERT_FALSE(board.isNull());
+    EXPECT_FALSE(board->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(board.isNull());
+    ASSERT_EQ(boxes.seen.size(), 2U);
+    const SeenBox& closed = boxes.seen[0];
+    EXPECT_EQ(closed.title, QStringLiteral("Innings Closed"));
+    EXPECT_EQ(closed.text, QStringLiteral("Innings closed at 0 all out"));
+    EXPECT_EQ(closed.format, Qt::PlainText);
+    EXPECT_EQ(closed.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(closed.buttons, QMessageBox::Ok);
+    const SeenBox& again = boxes.seen[1];
+    EXPECT_EQ(again.title, QStringLiteral("Play Again?"));
+    EXPECT_EQ(again.text, QStringLiteral("  Play again?"));
+    EXPECT_EQ(again.icon, QMessageBox::Question);
+    EXPECT_EQ(again.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(again.defaultButton, QMessageBox::Yes);
+
+    ASSERT_NE(flow.lineUp(), nullptr);
+    EXPECT_TRUE(flow.lineUp()->isVisible());
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_TRUE(flow.lineUp()->nameBox(i)->text().isEmpty());
+    }
+    EXPECT_EQ(flow.intro(), nullptr);
+    EXPECT_FALSE(flow.ended());
+}
+
+TEST_F(Flow, noToPlayAgainEndsTheProgram) {
+    windows::Scoreboard* board = toScoreboard();
+    random.fallback = wicketEveryBall;
+    boxes.answers = {QMessageBox::No};
+    EXPECT_EQ(playUntilEnded(board, [] {}), 0);
+    EXPECT_TRUE(flow.ended());
+    EXPECT_EQ(boxes.seen.size(), 2U);
+    expectNoWindowShown();
+}
+
+struct DeclareCase {
+    const char* name;
+    bool fromMenu;
+    QMessageBox::StandardButton answer;
+    const char* captionAfterNo;
+};
+
+class Declare : public Flow, public ::testing::WithParamInterface<DeclareCase> {};
+
+// A declaration offered in the fourth over, after eighteen singles.
+TEST_P(Declare, yesReportsTheScoreAndEndsNoPlaysOn) {
+    const DeclareCase& c = GetParam();
+    windows::Scoreboard* board = toScoreboard();
+    boxes.answers = {c.answer};
+    bool offered = false;
+    int oversAtOffer = -1;
+    const int rc = playUntilEnded(board, [&] {
+        const innings::Innings& innings = board->innings();
+        if (!offered && innings.oversdone() == 3) {
+            offered = true;
+            if (c.fromMenu) {
+                board->declareAction()->trigger();
+            } else {
+                board->playButton()->click();
+            }
+            oversAtOffer = innings.oversdone();
+            if (!flow.ended()) {
+                EXPECT_EQ(board->playButton()->text(), QString::fromLatin1(c.captionAfterNo));
+            }
+        } else if (offered && innings.oversdone() == 5) {
+            board->close(); // play went on after a refusal
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(flow.ended());
+    expectNoWindowShown();
+    ASSERT_GE(boxes.seen.size(), 1U);
+    EXPECT_EQ(boxes.seen[0].title, QStringLiteral("Declare?"));
+    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("Are you sure you want to declare?"));
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Question);
+    EXPECT_EQ(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes.seen[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(oversAtOffer, 3);
+    if (c.answer == QMessageBox::Yes) {
+        ASSERT_EQ(boxes.seen.size(), 2U);
+        EXPECT_EQ(boxes.seen[1].title, QStringLiteral("Bailsnap"));
+        EXPECT_EQ(boxes.seen[1].text,
+                  QStringLiteral("Innings declared at 18 for 0 after 3 overs."));
+        EXPECT_EQ(boxes.seen[1].icon, QMessageBox::NoIcon);
+        EXPECT_EQ(boxes.seen[1].buttons, QMessageBox::Ok);
+    } else {
+        EXPECT_EQ(boxes.seen.size(), 1U);
+        EXPECT_EQ(board->innings().oversdone(), 5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonAndMenu, Declare,
+    ::testing::Values(DeclareCase{"buttonYes", false, QMessageBox::Yes, ""},
+                      DeclareCase{"buttonNo", false, QMessageBox::No, "Declare"},
+                      DeclareCase{"menuYes", true, QMessageBox::Yes, ""},
+                      DeclareCase{"menuNo", true, QMessageBox::No, "Stop"}),
+    [](const ::testing::TestParamInfo<DeclareCase>& p) { return std::string(p.param.name); });
+
+// F1 to F5 set the pace in the middle of an innings, with the menu closed.
+TEST_F(Flow, functionKeysChangeThePaceDuringPlay) {
+    windows::Scoreboard* board = toScoreboard();
+    std::size_t next = 0;
+    const int rc = playUntilEnded(board, [&] {
+        if (next == innings::kSpeeds.size()) {
+            board->close();
+            return;
+        }
+        const innings::SpeedSetting& speed = innings::kSpeeds[next++];
+        QTest::keyClick(board, static_cast<Qt::Key>(Qt::Key_F1 + speed.functionKey - 1));
+        EXPECT_EQ(board->innings().balldelay(), speed.balldelay) << speed.name;
+        EXPECT_EQ(board->innings().appealdelay(), speed.appealdelay) << speed.name;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(next, innings::kSpeeds.size());
+}
+
+TEST_F(Flow, closingTheScoreboardMidInningsEndsTheProgramAtOnce) {
+    windows::Scoreboard* board = toScoreboard();
+    const int rc = playUntilEnded(board, [&] {
+        if (board->innings().oversdone() == 2) {
+            board->close();
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(flow.ended());
+    EXPECT_TRUE(board->innings().ended());
+    EXPECT_TRUE(boxes.seen.empty());
+    expectNoWindowShown();
+}
+
+TEST_F(Flow, closingTheScoreboardWithAMessageBoxOpenEndsTheProgram) {
+    windows::Scoreboard* board = toScoreboard();
+    boxes.whileOpen = [board] { board->close(); };
+    boxes.answers = {QMessageBox::Yes};
+    const int rc = playUntilEnded(board, [&] {
+        if (board->innings().oversdone() == 1) {
+            board->playButton()->click();
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(boxes.seen.size(), 1U); // the declaration was never reported
+    expectNoWindowShown();
+}
+
+TEST_F(Flow, closeBoxesAndExitEndTheProgramBeforeAnyInnings) {
+    const std::vector<std::function<void(windows::GameFlow&)>> ways{
+        [](windows::GameFlow& f) { f.intro()->close(); },
+        [](windows::GameFlow& f) {
+            button(f.intro(), "Command1")->click();
+            f.lineUp()->close();
+        },
+        [](windows::GameFlow& f) {
+            button(f.intro(), "Command1")->click();
+            button(f.lineUp(), "Command2")->click();
+        },
+    };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        windows::GameFlow game({clock, pump, boxes, random});
+        game.start();
+        QTimer::singleShot(0, qApp, [&] { ways[i](game); });
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_TRUE(game.ended());
+        expectNoWindowShown();
+    }
+}
+
+// Names are shown as typed, as plain text, and a long one is clipped inside its column.
+TEST_F(Flow, namesArePlainTextClippedWithinTheirColumn) {
+    flow.start();
+    button(flow.intro(), "Command1")->click();
+    const QString names[] = {QStringLiteral("<b>bold</b>"), QString(10000, QLatin1Char('W')),
+                             QString::fromUtf8("\xF0\x9F\x8F\x8F Bat \xF0\x9F\x98\x80"),
+                             QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"),
+                             QStringLiteral("&amp; <i>x")};
+    for (int i = 0; i < 5; ++i) {
+        flow.lineUp()->nameBox(i)->setText(names[i]);
+    }
+    button(flow.lineUp(), "Command1")->click();
+    windows::Scoreboard* board = flow.scoreboard();
+    const QRect column = board->control(QStringLiteral("lbatname(1)"))->geometry();
+    for (int i = 0; i < 5; ++i) {
+        auto* name = static_cast<QLabel*>(board->control(QStringLiteral("lbatname(%1)").arg(i)));
+        EXPECT_EQ(name->text(), names[i]);
+        EXPECT_EQ(name->textFormat(), Qt::PlainText);
+        EXPECT_EQ(name->geometry().size(), column.size());
+        EXPECT_EQ(name->geometry().left(), column.left());
+    }
+    // Just right of the long name's column, the row bar still shows: the text stops at the box.
+    const QImage image = board->client()->grab().toImage();
+    const QRect box = board->control(QStringLiteral("lbatname(1)"))->geometry();
+    EXPECT_EQ(image.pixel(box.right() + 1, box.center().y()), qRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(board->control(QStringLiteral("lbatho(1)"))->geometry().left(), 528);
+}
+
+TEST(Center, dropsTheRemainderOfEachHalf) {
+    EXPECT_EQ(windows::centredPosition(QRect(0, 0, 800, 600), QSize(655, 351)), QPoint(72, 124));
+    EXPECT_EQ(windows::centredPosition(QRect(100, 50, 1024, 768), QSize(400, 300)),
+              QPoint(412, 284));
+}
+
+} // namespace
