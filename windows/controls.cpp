@@ -2,6 +2,7 @@
 
 #include "fonts.h"
 
+#include <QAccessibleWidget>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -68,8 +69,14 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
         widget->setFont(fontFor(spec.font));
     }
     if (!spec.accessible.empty()) {
-        widget->setAccessibleName(QString::fromUtf8(
-            spec.accessible.data(), static_cast<qsizetype>(spec.accessible.size())));
+        const QString row = QString::number(spec.index + 1);
+        widget->setAccessibleName(QString::fromUtf8(spec.accessible.data(),
+                                                    static_cast<qsizetype>(spec.accessible.size()))
+                                      .replace(QStringLiteral("%1"), row));
+        widget->setAccessibleDescription(
+            QString::fromUtf8(spec.description.data(),
+                              static_cast<qsizetype>(spec.description.size()))
+                .replace(QStringLiteral("%1"), row));
     }
     if (spec.hidden) {
         widget->hide();
@@ -77,9 +84,39 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     return widget;
 }
 
+// A label with an accessible name is read as that name and then what it shows ("Total 143"),
+// so a screen reader never reads a bare figure; a label without one reads as its text.
+class LabelAccessible final : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* label = static_cast<const QLabel*>(widget());
+        const QString name = label->accessibleName();
+        if (t == QAccessible::Name) {
+            if (name.isEmpty() || label->text().isEmpty()) {
+                return name.isEmpty() ? label->text() : name;
+            }
+            return name + u' ' + label->text();
+        }
+        if (t == QAccessible::Value) {
+            return label->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* labelAccessible(const QString&, QObject* object) {
+    auto* label = dynamic_cast<Label*>(object);
+    return label == nullptr ? nullptr : new LabelAccessible(label);
+}
+
 } // namespace
 
 Label::Label(const ControlSpec& spec, QWidget* parent) : QLabel(parent), border_(spec.border) {
+    [[maybe_unused]] static const bool readable = [] {
+        QAccessible::installFactory(labelAccessible);
+        return true;
+    }();
     setTextFormat(Qt::PlainText);
     setText(QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size())));
     setAlignment(qtAlignment(spec.align));

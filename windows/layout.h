@@ -47,9 +47,12 @@ struct ControlSpec {
     Align align = Align::Left;
     int border = 0; // width in pixels; 0 for none
     bool wordWrap = false;
-    bool hidden = false;           // hidden at load
-    std::string_view parent{};     // the frame that holds it, if any
-    std::string_view accessible{}; // the accessible name, when one is given
+    bool hidden = false;       // hidden at load
+    std::string_view parent{}; // the frame that holds it, if any
+    // What a screen reader says a figure is, before the figure itself ("Total" reads
+    // "Total 143"), and a longer account of it; "%1" stands for the row number, index + 1.
+    std::string_view accessible{};
+    std::string_view description{};
 };
 
 struct WindowSpec {

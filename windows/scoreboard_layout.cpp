@@ -110,6 +110,38 @@ struct Builder {
 constexpr std::array<std::string_view, 11> kDigits{"1", "2", "3", "4",  "5", "6",
                                                    "7", "8", "9", "10", "11"};
 
+// Every figure the innings writes, with what a screen reader calls it and how it describes it.
+struct Spoken {
+    std::string_view control;
+    std::string_view name;
+    std::string_view description;
+};
+constexpr std::array<Spoken, 23> kSpoken{{
+    {"Total", "Total", "Runs scored by the batting side"},
+    {"twickets", "Wickets", "Wickets fallen"},
+    {"battext1", "Left batsman number", "Batting number of the batsman on the left"},
+    {"bat1", "Left batsman runs", "Runs of the batsman on the left"},
+    {"battext2", "Right batsman number", "Batting number of the batsman on the right"},
+    {"bat2", "Right batsman runs", "Runs of the batsman on the right"},
+    {"extras", "Extras", "Runs from byes, leg byes, no balls and wides"},
+    {"overs", "Overs", "Overs completed"},
+    {"lmtot", "Last man runs", "Runs of the last batsman out"},
+    {"lmhowout", "Last man out", "How the last batsman was out"},
+    {"fell", "Last man fell at", "The total when the last wicket fell"},
+    {"result", "Commentary", "What the last ball brought"},
+    {"lnumfall", "Fall of wicket %1 batsman", "Batting number of the batsman out at wicket %1"},
+    {"ltotfall", "Fall of wicket %1", "The total when wicket %1 fell"},
+    {"lbatname", "Batsman %1", "Name of batsman %1"},
+    {"lbatho", "Batsman %1 how out", "How batsman %1 was out"},
+    {"lbatsco", "Batsman %1 runs", "Runs scored by batsman %1"},
+    {"Label26", "Scorecard extras", "Extras on the scorecard"},
+    {"Label25", "Scorecard total", "The total on the scorecard"},
+    {"labbyes", "Byes", "Runs from byes"},
+    {"lablegbyes", "Leg byes", "Runs from leg byes"},
+    {"labnoballs", "No balls", "Runs from no balls"},
+    {"labwides", "Wides", "Runs from wides"},
+}};
+
 std::vector<ControlSpec> build() {
     Builder b;
 
@@ -253,6 +285,15 @@ std::vector<ControlSpec> build() {
                    .text = "Play",
                    .font = sans(12),
                    .back = 0x00C0C0});
+
+    for (ControlSpec& spec : b.c) {
+        for (const Spoken& s : kSpoken) {
+            if (spec.name == s.control) {
+                spec.accessible = s.name;
+                spec.description = s.description;
+            }
+        }
+    }
     return b.c;
 }
 
