@@ -1,0 +1,411 @@
+// The real windows under a monkey: seeded random actions at random moments across several
+// innings (speed keys, the Declare button and File > Declare answered No, preset buttons, names
+// typed or pasted, hostile ones among them, Continue, "  Play again?" answered Yes), with the
+// board's invariants checked after every ball and every figure compared with the control that
+// shows it. Then two hundred innings back to back, to show that nothing piles up.
+#include "innings/clock_folded_random.h"
+#include "innings/virtual_time.h"
+#include "support/invariants.h"
+#include "windows/fonts.h"
+#include "windows/game_flow.h"
+#include "windows/layout.h"
+#include "windows/qt_services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using innings::Element;
+
+class QtEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setQuitOnLastWindowClosed(false);
+        ASSERT_TRUE(windows::loadFonts());
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "monkey_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Handles the pending window events, lets the monkey act, then lets virtual time run on.
+class MonkeyPump final : public innings::EventPump {
+public:
+    explicit MonkeyPump(innings::VirtualClock& clock) : clock_(clock) {}
+    void runEventsUntil(innings::Clock::Time deadline) override {
+        QCoreApplication::processEvents();
+        if (onWait) {
+            onWait();
+        }
+        clock_.advanceTo(deadline);
+    }
+    std::function<void()> onWait;
+
+private:
+    innings::VirtualClock& clock_;
+};
+
+// The real message boxes, answered by clicking once they are open: OK, No to a declaration,
+// and to "  Play again?" Yes until the last innings.
+class AnsweringBoxes final : public innings::MessageBoxes {
+public:
+    int playAgainYes = 0; // how many more times to answer Yes
+    int shown = 0;
+
+    innings::Answer show(const innings::MessageBox& box) override {
+        ++shown;
+        const bool again = box.title == "Play Again?";
+        QTimer::singleShot(0, qApp, [this, again] {
+            auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(open, nullptr) << "no message box is open";
+            if (open->standardButtons() & QMessageBox::Ok) {
+                open->button(QMessageBox::Ok)->click();
+            } else if (again && playAgainYes > 0) {
+                --playAgainYes;
+                open->button(QMessageBox::Yes)->click();
+            } else {
+                open->button(QMessageBox::No)->click();
+            }
+        });
+        return real_.show(box);
+    }
+
+private:
+    windows::QtMessageBoxes real_;
+};
+
+QString qText(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// After every ball: the board's invariants, every figure and text shown as the board holds it,
+// the looks the engine set, and every control where the first scoreboard had it.
+class Watcher final : public innings::BallObserver {
+public:
+    void ballCompleted(const innings::Innings& inn) override {
+        ++balls;
+        checker_->ballCompleted(inn);
+        const innings::Board& b = inn.board();
+        for (int e = 0; e <= static_cast<int>(Element::Command1); ++e) {
+            const auto element = static_cast<Element>(e);
+            for (int i = 0; i < count(element); ++i) {
+                QWidget* w = control(element, i);
+                const QString expected = qText(b.text(element, i));
+                const QString shown = element == Element::Command1
+                                          ? static_cast<QPushButton*>(w)->text()
+                                          : static_cast<QLabel*>(w)->text();
+                if (shown != expected) {
+                    found.push_back(name(element, i) + " shows \"" + shown.left(40).toStdString() +
+                                    "\", the board holds \"" + expected.left(40).toStdString() +
+                                    "\"");
+                }
+                if (element == Element::lbatname &&
+                    static_cast<QLabel*>(w)->textFormat() != Qt::PlainText) {
+                    found.push_back(name(element, i) + " is not plain text");
+                }
+            }
+        }
+        for (int i = 0; i < innings::kBallsPerOver; ++i) {
+            if (control(Element::ballbut, i)->isHidden() ==
+                b.ballbutVisible[static_cast<std::size_t>(i)]) {
+                found.push_back(name(Element::ballbut, i) + " shown wrongly");
+            }
+        }
+        if (control(Element::slight1, 0)->isHidden() == b.slight1 ||
+            control(Element::slight2, 0)->isHidden() == b.slight2) {
+            found.push_back("a strike light shown wrongly");
+        }
+        for (const auto& [widget, rect] : geometry_) {
+            if (widget->geometry() != rect) {
+                found.push_back(widget->objectName().toStdString() + " moved");
+            }
+        }
+        if (board_->size() != windowSize_) {
+            found.push_back("the scoreboard changed its size");
+        }
+    }
+
+    // A new scoreboard: a new innings, and the same places as the first one's.
+    void loaded(windows::Scoreboard* board) {
+        board_ = board;
+        if (checker_) {
+            found.insert(found.end(), checker_->found().begin(), checker_->found().end());
+        }
+        checker_ = std::make_unique<invariants::BallChecker>();
+        std::vector<QWidget*> named;
+        for (QWidget* w : board->client()->findChildren<QWidget*>()) {
+            if (!w->objectName().isEmpty()) {
+                named.push_back(w);
+            }
+        }
+        if (reference_.empty()) {
+            for (QWidget* w : named) {
+                reference_[w->objectName()] = w->geometry();
+            }
+            windowSize_ = board->size();
+        }
+        geometry_.clear();
+        for (QWidget* w : named) {
+            geometry_[w] = reference_[w->objectName()];
+        }
+    }
+
+    [[nodiscard]] std::vector<std::string> violations() const {
+        std::vector<std::string> all = found;
+        if (checker_) {
+            all.insert(all.end(), checker_->found().begin(), checker_->found().end());
+        }
+        return all;
+    }
+
+    std::vector<std::string> found;
+    int balls = 0;
+
+private:
+    static int count(Element e) {
+        switch (e) {
+        case Element::lbatsco:
+        case Element::lbatho:
+        case Element::lbatname:
+            return innings::kBatsmen;
+        case Element::lnumfall:
+        case Element::ltotfall:
+            return innings::kFallRows;
+        default:
+            return 1;
+        }
+    }
+    static std::string name(Element e, int i) {
+        const bool array = count(e) > 1 || e == Element::ballbut;
+        return windows::objectName(innings::elementName(e), array ? i : -1);
+    }
+    QWidget* control(Element e, int i) const {
+        QWidget* w = board_->control(qText(name(e, i)));
+        EXPECT_NE(w, nullptr) << name(e, i);
+        return w;
+    }
+
+    windows::Scoreboard* board_ = nullptr;
+    std::unique_ptr<invariants::BallChecker> checker_;
+    std::map<QString, QRect> reference_;
+    std::map<QWidget*, QRect> geometry_;
+    QSize windowSize_;
+};
+
+// Names a player might type or paste: plain ones, and ones meant to break a label.
+const std::vector<QString>& names() {
+    static const std::vector<QString> all{
+        QStringLiteral("W.G.Grace"),
+        QString(10000, QLatin1Char('M')),
+        QString::fromUtf8("\xF0\x9F\x8F\x8F \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD Bat"), // emoji
+        QString::fromUtf8("e\xCC\x81\xCC\x81\xCC\x81 Zalgo\xCD\x9C\xCD\xA1"),       // combining
+        QString::fromUtf8(
+            "\xD8\xB9\xD9\x85\xD8\xB1\xD8\xA7\xD9\x86 \xD7\xA9\xD7\x9C\xD7\x95"), // RTL
+        QStringLiteral("<b>bold</b>"),
+        QStringLiteral("<img src=x>"),
+        QStringLiteral("tab\there\x01\x1b[31m\r\nbell\x07"),
+        QString(),
+    };
+    return all;
+}
+
+// The monkey's game: `innings` innings, each after a line-up made at random.
+struct MonkeyGame {
+    explicit MonkeyGame(std::uint64_t seed) : random(seed, clock), monkey(seed) {
+        QObject::connect(&flow, &windows::GameFlow::scoreboardLoaded, &flow,
+                         [this](windows::Scoreboard* board) { watcher.loaded(board); });
+    }
+
+    innings::VirtualClock clock;
+    innings::ClockFoldedRandom random;
+    MonkeyPump pump{clock};
+    AnsweringBoxes boxes;
+    Watcher watcher;
+    windows::GameFlow flow{{clock, pump, boxes, random}, &watcher};
+    std::mt19937_64 monkey;
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(monkey); }
+
+    static QPushButton* button(QWidget* window, const char* name) {
+        return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    void makeLineUp() {
+        windows::LineUp* lineUp = flow.lineUp();
+        ASSERT_NE(lineUp, nullptr);
+        for (int k = pick(6); k > 0; --k) {
+            if (pick(2) == 0) {
+                button(lineUp, ("Command" + std::to_string(3 + pick(9))).c_str())->click();
+            } else {
+                QLineEdit* box = lineUp->nameBox(pick(innings::kBatsmen));
+                box->selectAll();
+                const QString& name =
+                    names()[static_cast<std::size_t>(pick(static_cast<int>(names().size())))];
+                if (pick(2) == 0 && name.size() < 40) {
+                    QTest::keyClicks(box, name); // typed
+                } else {
+                    box->insert(name); // pasted
+                }
+            }
+        }
+    }
+
+    // What the monkey may do in a pause, now and then.
+    void act(windows::Scoreboard* board) {
+        switch (pick(40)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            QTest::keyClick(board, static_cast<Qt::Key>(Qt::Key_F1 + pick(5)));
+            break;
+        case 5:
+            board->playButton()->click();
+            break;
+        case 6:
+            board->declareAction()->trigger();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // From the Intro to the end of the last innings, inside the main event loop as in the game.
+    int play(int innings) {
+        boxes.playAgainYes = innings - 1;
+        pump.onWait = [this] {
+            if (flow.scoreboard() != nullptr) {
+                act(flow.scoreboard());
+            }
+        };
+        flow.start();
+        QTimer::singleShot(0, qApp, [this] {
+            button(flow.intro(), "Command1")->click();
+            while (!flow.ended() && flow.lineUp() != nullptr) {
+                makeLineUp();
+                button(flow.lineUp(), "Command1")->click();
+                windows::Scoreboard* board = flow.scoreboard();
+                board->activateWindow();
+                QCoreApplication::processEvents();
+                board->playButton()->click(); // the whole innings, up to "  Play again?"
+                QCoreApplication::processEvents();
+            }
+        });
+        return QApplication::exec();
+    }
+};
+
+std::string report(const std::vector<std::string>& found) {
+    std::string text;
+    for (std::size_t i = 0; i < found.size() && i < 20; ++i) {
+        text += "  " + found[i] + "\n";
+    }
+    return text;
+}
+
+TEST(WindowsMonkey, everyBallKeepsTheBoardAndItsWindowInStepAcrossInnings) {
+    std::vector<std::uint64_t> seeds{11, 12};
+    if (const char* seed = std::getenv("BAILSNAP_MONKEY_SEED"); seed != nullptr && *seed != 0) {
+        seeds = {std::strtoull(seed, nullptr, 10)};
+    }
+    for (const std::uint64_t seed : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed) +
+                     "; replay it alone with BAILSNAP_MONKEY_SEED=" + std::to_string(seed));
+        MonkeyGame game(seed);
+        const int innings = 3;
+        EXPECT_EQ(game.play(innings), 0);
+        EXPECT_TRUE(game.flow.ended());
+        EXPECT_GT(game.watcher.balls, 100);
+        EXPECT_TRUE(game.watcher.violations().empty()) << report(game.watcher.violations());
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        }
+    }
+}
+
+// Innings of ten balls, every one a wicket, so that many innings pass quickly.
+class WicketEveryBall final : public innings::RandomSource {
+public:
+    int roll(int n) override {
+        switch (n) {
+        case 498:
+        case 503:
+        case 520:
+        case 575:
+            return n; // an appeal
+        case 20:
+            return 20; // given out
+        default:
+            return 1;
+        }
+    }
+};
+
+// Two hundred innings through "  Play again?" at the fastest pace: the windows of each one are
+// destroyed, so the count of live widgets after a cycle stays what it was after the first.
+TEST(WindowsLongPlay, twoHundredInningsLeaveNoWindowBehind) {
+    innings::VirtualClock clock;
+    WicketEveryBall random;
+    MonkeyPump pump{clock};
+    AnsweringBoxes boxes;
+    Watcher watcher;
+    windows::GameFlow flow{{clock, pump, boxes, random}, &watcher};
+    QObject::connect(&flow, &windows::GameFlow::scoreboardLoaded, &flow,
+                     [&watcher](windows::Scoreboard* board) { watcher.loaded(board); });
+    constexpr int kInnings = 200;
+    boxes.playAgainYes = kInnings - 1;
+    std::vector<std::pair<qsizetype, qsizetype>> live; // top-level widgets, all widgets
+    flow.start();
+    QTimer::singleShot(0, qApp, [&] {
+        MonkeyGame::button(flow.intro(), "Command1")->click();
+        while (!flow.ended() && flow.lineUp() != nullptr) {
+            flow.lineUp()->pickTeam(static_cast<std::size_t>(watcher.balls) % 9);
+            MonkeyGame::button(flow.lineUp(), "Command1")->click();
+            windows::Scoreboard* board = flow.scoreboard();
+            board->activateWindow();
+            QCoreApplication::processEvents();
+            QTest::keyClick(board, Qt::Key_F1);
+            board->playButton()->click();
+            QCoreApplication::processEvents();
+            if (!flow.ended()) { // back at a fresh line-up
+                live.emplace_back(QApplication::topLevelWidgets().size(),
+                                  QApplication::allWidgets().size());
+            }
+        }
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    ASSERT_EQ(live.size(), static_cast<std::size_t>(kInnings - 1));
+    EXPECT_EQ(watcher.balls, 10 * kInnings);
+    EXPECT_TRUE(watcher.violations().empty()) << report(watcher.violations());
+    for (std::size_t i = 1; i < live.size(); ++i) {
+        ASSERT_LE(live[i], live.front()) << "after innings " << i + 1 << " of " << kInnings;
+    }
+}
+
+} // namespace
