@@ -74,6 +74,8 @@ Scoreboard::Scoreboard(const Services& services, innings::WindowFlow& flow,
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(playButton(), &QPushButton::clicked, this,
             [this] { run([this] { innings_.Command1_Click(); }); });
+    // The button is the window's one control that takes the keyboard: it has the focus at load.
+    playButton()->setFocus();
 }
 
 void Scoreboard::buildMenus() {
