@@ -1,6 +1,7 @@
 // The real windows played through: Intro to the line-up and the scoreboard, an innings bowled
 // on virtual time from scripted draws, message boxes answered as they open, the Declare button
 // and menu, the speed keys, and every way of ending the program.
+#include "innings/steady_clock.h"
 #include "innings/virtual_time.h"
 #include "support/fake_host.h"
 #include "windows/controls.h"
@@ -433,6 +434,28 @@ TEST(Center, dropsTheRemainderOfEachHalf) {
     EXPECT_EQ(windows::centredPosition(QRect(0, 0, 800, 600), QSize(655, 351)), QPoint(72, 124));
     EXPECT_EQ(windows::centredPosition(QRect(100, 50, 1024, 768), QSize(400, 300)),
               QPoint(412, 284));
+}
+
+} // namespace
+
+namespace {
+
+// The real pause: it blocks in the event loop and wakes for the next event, long before a far
+// deadline; a deadline already past handles what is pending and returns.
+TEST(QtEventPump, wakesForTheNextEventAndHandlesWhatIsPending) {
+    innings::SteadyClock clock;
+    windows::QtEventPump pump(clock);
+    bool handled = false;
+    QTimer::singleShot(0, qApp, [&] { handled = true; });
+    pump.runEventsUntil(clock.now() + std::chrono::hours(1));
+    EXPECT_TRUE(handled);
+
+    handled = false;
+    QTimer::singleShot(0, qApp, [&] { handled = true; });
+    QCoreApplication::sendPostedEvents();
+    pump.runEventsUntil(clock.now() - std::chrono::seconds(1));
+    pump.runEventsUntil(clock.now() - std::chrono::seconds(1));
+    EXPECT_TRUE(handled);
 }
 
 } // namespace
