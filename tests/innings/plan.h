@@ -129,9 +129,15 @@ inline std::vector<Step> repeat(Ball ball, int times) {
     return std::vector<Step>(static_cast<std::size_t>(times), Step{ball});
 }
 
-inline std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+inline std::vector<Step> operator+(const std::vector<Step>& a, const std::vector<Step>& b) {
+    std::vector<Step> joined;
+    joined.reserve(a.size() + b.size());
+    for (const std::vector<Step>* part : {&a, &b}) {
+        for (const Step& step : *part) {
+            joined.push_back(step);
+        }
+    }
+    return joined;
 }
 
 } // namespace plan
