@@ -2,15 +2,20 @@
 // first window it maps, then, after an optional script of keystrokes sent through XTest, its
 // resident memory. Nothing in the program is instrumented.
 //
-// usage: bench_launch_probe [--runs N] [--script STEPS] [--label NAME] -- PROGRAM [ARGS...]
-// STEPS, comma separated: map (wait for the next window to be mapped), key:NAME[*COUNT] (an X
-// keysym name, e.g. space, Tab, F1), sleep:MS, rss (record VmRSS now).
-// Prints one JSON object: {"label":..., "startup_ms":[...], "rss_kb":[[...], ...]}.
+// usage: bench_launch_probe [--runs N] [--window TITLE] [--script STEPS] [--label NAME]
+//                           -- PROGRAM [ARGS...]
+// Start-up ends when the first window (titled TITLE, if given) is mapped. STEPS, comma separated:
+// map[:TITLE] (wait for the next window, or the next one of that title, to be mapped),
+// key:NAME[*COUNT] (an X keysym name, e.g. space, Tab, F1), sleep:MS, rss (record VmRSS now),
+// cpu:MS (record the program's CPU time over the next MS milliseconds as a share of one core).
+// Prints one JSON object:
+// {"label":..., "startup_ms":[...], "rss_kb":[[...], ...], "cpu_percent":[[...], ...]}.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +35,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Step {
-    enum class Kind { Map, Key, Sleep, Rss } kind;
-    std::string keysym;
+    enum class Kind { Map, Key, Sleep, Rss, Cpu } kind;
+    std::string text; // a key's name, or the title a map waits for
     int count = 1;
 };
 
@@ -47,6 +52,10 @@ std::vector<Step> parseScript(const std::string& text) {
     while (std::getline(in, item, ',')) {
         if (item == "map") {
             steps.push_back({Step::Kind::Map, {}, 1});
+        } else if (item.rfind("map:", 0) == 0) {
+            steps.push_back({Step::Kind::Map, item.substr(4), 1});
+        } else if (item.rfind("cpu:", 0) == 0) {
+            steps.push_back({Step::Kind::Cpu, {}, std::stoi(item.substr(4))});
         } else if (item == "rss") {
             steps.push_back({Step::Kind::Rss, {}, 1});
         } else if (item.rfind("sleep:", 0) == 0) {
@@ -64,6 +73,26 @@ std::vector<Step> parseScript(const std::string& text) {
         }
     }
     return steps;
+}
+
+// Nanoseconds on a CPU of every thread of `pid`, from the scheduler's own accounting.
+double cpuNanoseconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') {
+                continue;
+            }
+            std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+            double ns = 0;
+            if (stat >> ns) {
+                total += ns;
+            }
+        }
+        closedir(dir);
+    }
+    return total;
 }
 
 long residentKb(pid_t pid) {
@@ -105,14 +134,16 @@ public:
         }
     }
 
-    // Waits for a top-level window to be mapped and gives it the keyboard focus.
-    bool waitForMap(std::chrono::milliseconds timeout) {
+    // Waits for a top-level window (titled `title`, unless empty) to be mapped and gives it the
+    // keyboard focus.
+    bool waitForMap(std::chrono::milliseconds timeout, const std::string& title = {}) {
         const auto until = Clock::now() + timeout;
         for (;;) {
             while (XPending(display_) > 0) {
                 XEvent event;
                 XNextEvent(display_, &event);
-                if (event.type == MapNotify && !event.xmap.override_redirect) {
+                if (event.type == MapNotify && !event.xmap.override_redirect &&
+                    (title.empty() || nameOf(event.xmap.window) == title)) {
                     XSetInputFocus(display_, event.xmap.window, RevertToParent, CurrentTime);
                     XSync(display_, False);
                     return true;
@@ -140,6 +171,16 @@ public:
     }
 
 private:
+    std::string nameOf(Window window) {
+        char* name = nullptr;
+        std::string result;
+        if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
+            result = name;
+            XFree(name);
+        }
+        return result;
+    }
+
     ::Display* display_;
 };
 
@@ -182,6 +223,7 @@ template <typename T> void printList(const std::vector<T>& values) {
 int main(int argc, char** argv) {
     int runs = 5;
     std::string label = "program";
+    std::string firstTitle;
     std::vector<Step> script;
     int i = 1;
     for (; i < argc; ++i) {
@@ -197,6 +239,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--script") {
             script = parseScript(argv[++i]);
+        } else if (arg == "--window") {
+            firstTitle = argv[++i];
         } else if (arg == "--label") {
             label = argv[++i];
         } else {
@@ -209,49 +253,64 @@ int main(int argc, char** argv) {
 
     XDisplay display;
     std::vector<double> startup;
-    std::vector<std::vector<long>> rss;
+    std::vector<std::vector<double>> rss;
+    std::vector<std::vector<double>> cpus;
     for (int run = 0; run < runs; ++run) {
         display.drain();
         const auto start = Clock::now();
         const pid_t pid = launch(argv + i);
-        if (!display.waitForMap(std::chrono::seconds(20))) {
+        if (!display.waitForMap(std::chrono::seconds(20), firstTitle)) {
             stop(pid);
             fail("no window was mapped within 20 s");
         }
         startup.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        std::vector<long> sampled;
+        std::vector<double> sampled;
+        std::vector<double> cpu;
         for (const Step& step : script) {
             switch (step.kind) {
             case Step::Kind::Map:
-                if (!display.waitForMap(std::chrono::seconds(20))) {
+                if (!display.waitForMap(std::chrono::seconds(20), step.text)) {
                     stop(pid);
                     fail("the script waited 20 s for a window");
                 }
                 break;
             case Step::Kind::Key:
                 for (int k = 0; k < step.count; ++k) {
-                    display.press(step.keysym);
+                    display.press(step.text);
                 }
                 break;
             case Step::Kind::Sleep:
                 std::this_thread::sleep_for(std::chrono::milliseconds(step.count));
                 break;
             case Step::Kind::Rss:
-                sampled.push_back(residentKb(pid));
+                sampled.push_back(static_cast<double>(residentKb(pid)));
                 break;
+            case Step::Kind::Cpu: {
+                const double before = cpuNanoseconds(pid);
+                const auto from = Clock::now();
+                std::this_thread::sleep_for(std::chrono::milliseconds(step.count));
+                const double wall =
+                    std::chrono::duration<double, std::nano>(Clock::now() - from).count();
+                cpu.push_back(100.0 * (cpuNanoseconds(pid) - before) / wall);
+                break;
+            }
             }
         }
         rss.push_back(sampled);
+        cpus.push_back(cpu);
         stop(pid);
     }
 
     std::printf("{\"label\":\"%s\",\"startup_ms\":", label.c_str());
     printList(startup);
-    std::printf(",\"rss_kb\":[");
-    for (std::size_t r = 0; r < rss.size(); ++r) {
-        std::printf(r == 0 ? "" : ",");
-        printList(rss[r]);
+    for (const auto& [name, lists] : {std::pair{"rss_kb", &rss}, std::pair{"cpu_percent", &cpus}}) {
+        std::printf(",\"%s\":[", name);
+        for (std::size_t r = 0; r < lists->size(); ++r) {
+            std::printf(r == 0 ? "" : ",");
+            printList((*lists)[r]);
+        }
+        std::printf("]");
     }
-    std::printf("]}\n");
+    std::printf("}\n");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "window_frame.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <algorithm>
 
 namespace windows {
@@ -87,6 +88,7 @@ void GameFlow::unload(QWidget* window) {
 
 void GameFlow::destroyUnloaded() {
     std::vector<QPointer<QWidget>> keep;
+    bool destroyed = false;
     for (const QPointer<QWidget>& w : unloaded_) {
         if (w == nullptr) {
             continue;
@@ -97,9 +99,16 @@ void GameFlow::destroyUnloaded() {
             keep.push_back(w);
         } else {
             delete w.data();
+            destroyed = true;
         }
     }
     unloaded_ = std::move(keep);
+    // The style caches its pixmaps by palette, and every window brings palettes of its own: what
+    // it cached for the windows just destroyed would otherwise stay, about 70 KB an innings,
+    // until the cache's 10 MB are full.
+    if (destroyed) {
+        QPixmapCache::clear();
+    }
 }
 
 void GameFlow::endProgram() {

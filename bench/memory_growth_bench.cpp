@@ -1,0 +1,136 @@
+// Resident memory growth of the game played innings after innings through "  Play again?", at no
+// delay: the game's windows, window flow and message boxes, with a virtual clock whose pauses
+// handle the pending window events once and end at once. A driver answers every box (OK, and
+// Yes to "  Play again?" until the last innings), picks a side on each fresh line-up window,
+// presses Continue and Play. VmRSS is read when each innings' "  Play again?" box is up.
+//
+// usage: bench_memory_growth [--innings N]
+// Prints {"innings":N, "rss_kb":[after innings 1, 2, ..., N]}.
+#include "innings/clock_folded_random.h"
+#include "innings/virtual_time.h"
+#include "qt_bench_support.h"
+#include "windows/fonts.h"
+#include "windows/game_flow.h"
+#include "windows/icon.h"
+#include "windows/intro.h"
+#include "windows/line_up.h"
+#include "windows/qt_services.h"
+#include "windows/scoreboard.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A pause handles what window events are pending, once, and then its time has passed.
+class InstantPump final : public innings::EventPump {
+public:
+    explicit InstantPump(innings::VirtualClock& clock) : clock_(clock) {}
+    void runEventsUntil(innings::Clock::Time deadline) override {
+        QCoreApplication::processEvents();
+        clock_.advanceTo(deadline);
+    }
+
+private:
+    innings::VirtualClock& clock_;
+};
+
+double residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+class Driver {
+public:
+    Driver(windows::GameFlow& flow, int innings) : flow_(flow), innings_(innings) {
+        QObject::connect(&tick_, &QTimer::timeout, [this] { step(); });
+        tick_.start(0);
+    }
+    std::vector<double> rss;
+
+private:
+    void step() {
+        if (pending_) {
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QAbstractButton* answer = box->defaultButton();
+            if (QAbstractButton* no = box->button(QMessageBox::No)) {
+                // Only "  Play again?" asks a question here: the driver never declares.
+                rss.push_back(residentKb());
+                if (static_cast<int>(rss.size()) >= innings_) {
+                    answer = no;
+                }
+            }
+            later([answer] { answer->click(); });
+            return;
+        }
+        if (windows::Intro* intro = flow_.intro(); intro && intro->isVisible()) {
+            later([intro] { button(intro->control(QStringLiteral("Command1")))->click(); });
+        } else if (windows::LineUp* lineUp = flow_.lineUp(); lineUp && lineUp->isVisible()) {
+            const std::size_t team = rss.size() % 9;
+            later([lineUp, team] {
+                lineUp->pickTeam(team);
+                button(lineUp->control(QStringLiteral("Command1")))->click();
+            });
+        } else if (windows::Scoreboard* board = flow_.scoreboard();
+                   board && board->isVisible() && !board->busy() &&
+                   board->playButton()->text() == QStringLiteral("Play")) {
+            later([board] { board->playButton()->click(); });
+        }
+    }
+
+    // Clicks run from the event loop, not inside this tick: the Play handler bowls the whole
+    // innings, during which the driver must go on answering.
+    template <typename Action> void later(Action action) {
+        pending_ = true;
+        QTimer::singleShot(0, [this, action] {
+            pending_ = false;
+            action();
+        });
+    }
+
+    static QPushButton* button(QWidget* w) { return qobject_cast<QPushButton*>(w); }
+
+    windows::GameFlow& flow_;
+    int innings_;
+    QTimer tick_;
+    bool pending_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // As the game sets itself up.
+    QApplication::setApplicationName(QStringLiteral("Bailsnap"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(windows::gameIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+    windows::loadFonts();
+    const int innings = std::stoi(bench::option(argc, argv, "--innings", "50"));
+
+    innings::VirtualClock clock;
+    InstantPump pump(clock);
+    innings::ClockFoldedRandom random(1, clock);
+    windows::QtMessageBoxes boxes;
+    windows::GameFlow flow({clock, pump, boxes, random});
+    Driver driver(flow, innings);
+    flow.start();
+    QApplication::exec();
+
+    std::printf("{\"innings\":%d,\"rss_kb\":%s}\n", innings, bench::jsonList(driver.rss).c_str());
+    return 0;
+}
