@@ -2,10 +2,12 @@
 // delay: the game's windows, window flow and message boxes, with a virtual clock whose pauses
 // handle the pending window events once and end at once. A driver answers every box (OK, and
 // Yes to "  Play again?" until the last innings), picks a side on each fresh line-up window,
-// presses Continue and Play. VmRSS is read when each innings' "  Play again?" box is up.
+// presses Continue and Play. VmRSS is read as the first Play is pressed, and then whenever an
+// innings' "  Play again?" box is up. The first innings is a warm-up: it loads what the game
+// loads once (the message boxes' look, their icons and fonts); N innings are measured after it.
 //
 // usage: bench_memory_growth [--innings N]
-// Prints {"innings":N, "rss_kb":[after innings 1, 2, ..., N]}.
+// Prints {"innings":N, "rss_kb":[before the warm-up, after it, after innings 1, 2, ..., N]}.
 #include "innings/clock_folded_random.h"
 #include "innings/virtual_time.h"
 #include "qt_bench_support.h"
@@ -70,7 +72,7 @@ private:
             if (QAbstractButton* no = box->button(QMessageBox::No)) {
                 // Only "  Play again?" asks a question here: the driver never declares.
                 rss.push_back(residentKb());
-                if (static_cast<int>(rss.size()) >= innings_) {
+                if (static_cast<int>(rss.size()) > innings_ + 1) {
                     answer = no;
                 }
             }
@@ -80,7 +82,7 @@ private:
         if (windows::Intro* intro = flow_.intro(); intro && intro->isVisible()) {
             later([intro] { button(intro->control(QStringLiteral("Command1")))->click(); });
         } else if (windows::LineUp* lineUp = flow_.lineUp(); lineUp && lineUp->isVisible()) {
-            const std::size_t team = rss.size() % 9;
+            const std::size_t team = played_ % 9;
             later([lineUp, team] {
                 lineUp->pickTeam(team);
                 button(lineUp->control(QStringLiteral("Command1")))->click();
@@ -88,6 +90,9 @@ private:
         } else if (windows::Scoreboard* board = flow_.scoreboard();
                    board && board->isVisible() && !board->busy() &&
                    board->playButton()->text() == QStringLiteral("Play")) {
+            if (played_++ == 0) {
+                rss.push_back(residentKb());
+            }
             later([board] { board->playButton()->click(); });
         }
     }
@@ -106,6 +111,7 @@ private:
 
     windows::GameFlow& flow_;
     int innings_;
+    std::size_t played_ = 0;
     QTimer tick_;
     bool pending_ = false;
 };

@@ -69,9 +69,10 @@ def benchmark_rates(data, name):
 
 
 class Row:
-    def __init__(self, figure, target, measured, baseline, met, note=""):
+    def __init__(self, figure, target, measured, baseline, met, note="", short=""):
         self.figure, self.target, self.measured = figure, target, measured
         self.baseline, self.met, self.note = baseline, met, note
+        self.short = short or figure
 
 
 def simulator_rows(results):
@@ -86,7 +87,8 @@ def simulator_rows(results):
                 "steady clock folded into every draw)", "≥ 5.00 M",
                 spread(plain, millions), f"with --trace: {spread(trace, millions)}; "
                 f"{ratio:.0f}× faster", statistics.median(plain) >= 5e6,
-                f"with --seed (virtual clock folded in): {spread(seeded, millions)}")]
+                f"with --seed (virtual clock folded in): {spread(seeded, millions)}",
+                "Simulator")]
 
 
 def launch_rows(results):
@@ -118,10 +120,17 @@ def cpu_rows(results):
         real = data["shares"]
         spin = data["baseline_shares"]
         ratio = statistics.median(spin) / max(statistics.median(real), 1e-9)
+        note = ""
+        process = load(results, f"cpu-process-{speed}.json")
+        if process is not None:
+            shares = [v for run in process["cpu_percent"] for v in run]
+            note = (f"the bailsnap process itself, driven from the keyboard through XTest: "
+                    f"{spread(shares, pct)} over {len(shares)} windows of 5 s")
         rows.append(Row(f"CPU of the running game, share of one core, at \"{data['speed']}\" "
                         f"({data['note']})", f"≤ {target:g}%", spread(real, pct),
                         f"pause spinning on processEvents: {spread(spin, pct)}; "
-                        f"{ratio:.0f}× more", statistics.median(real) <= target))
+                        f"{ratio:.0f}× more", statistics.median(real) <= target, note,
+                        f"CPU share at \"{data['speed']}\""))
     return rows
 
 
@@ -142,14 +151,21 @@ def overshoot_rows(results):
 
 
 def growth_rows(results):
-    data = load(results, "memory-growth.json")
-    if data is None:
+    runs = []
+    for k in range(1, 10):
+        data = load(results, f"memory-growth-{k}.json")
+        if data is not None:
+            runs.append(data)
+    if not runs:
         return []
-    growth = data["growth_kb"]
-    return [Row(f"resident memory growth over {data['innings']} innings played through "
-                f"\"  Play again?\" ({data['note']})", "≤ 2 MB", spread(growth, mb),
-                f"after the first innings: {spread(data['after_first_kb'], mb)}",
-                statistics.median(growth) <= 2048)]
+    innings = runs[0]["innings"]
+    growth = [r["rss_kb"][-1] - r["rss_kb"][1] for r in runs]
+    warmup = [r["rss_kb"][1] - r["rss_kb"][0] for r in runs]
+    return [Row(f"resident memory growth over {innings} innings played through \"  Play again?\" "
+                f"at no delay (scripted, {len(runs)} runs)", "≤ 2 MB", spread(growth, mb), "—",
+                statistics.median(growth) <= 2048,
+                f"measured after one warm-up innings, which itself adds {spread(warmup, mb)} "
+                "once (the message boxes' look, icons and fonts are loaded)", "Memory growth")]
 
 
 def cpu_model():
@@ -194,7 +210,7 @@ def main():
     if notes:
         out.append("")
         for r in notes:
-            out.append(f"- {r.figure.split(':')[0]}: {r.note}")
+            out.append(f"- {r.short}: {r.note}")
     if skipped:
         out.append("")
         out.append("Not measured in this run:")
