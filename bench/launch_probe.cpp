@@ -15,11 +15,11 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <poll.h>
 #include <signal.h>
