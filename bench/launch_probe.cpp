@@ -1,6 +1,6 @@
 // Launches a program on the X display and watches it from outside: the time from fork to the
-// first window it maps, then, after an optional script of keystrokes sent through XTest, its
-// resident memory. Nothing in the program is instrumented.
+// first window it maps, then, along an optional script of keystrokes sent through XTest, its
+// resident memory and its CPU share. Nothing in the program is instrumented.
 //
 // usage: bench_launch_probe [--runs N] [--window TITLE] [--script STEPS] [--label NAME]
 //                           -- PROGRAM [ARGS...]
