@@ -2,6 +2,7 @@
 // the windows; the program ends when the window flow stops the event loop.
 #include "innings/clock_folded_random.h"
 #include "innings/steady_clock.h"
+#include "windows/close_box_filter.h"
 #include "windows/fonts.h"
 #include "windows/game_flow.h"
 #include "windows/icon.h"
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
     // the program.
     QApplication::setQuitOnLastWindowClosed(false);
     windows::loadFonts();
+    windows::CloseBoxFilter closeBoxes;
+    QApplication::instance()->installNativeEventFilter(&closeBoxes);
 
     innings::SteadyClock clock;
     innings::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), clock);
