@@ -2,7 +2,7 @@
 // would: mouse clicks and keys through XTest, the window's close box as the WM_DELETE_WINDOW
 // message a window manager sends. At each moment of play the scoreboard (or the one window
 // there is) is closed, and the process must end with status 0, promptly and with nothing from
-// the sanitizers on its output.
+// the sanitizers on its output. Each test has an X server and a session bus of its own.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (Bool, None, Status) would otherwise rename gtest's functions.
 #include <X11/Xatom.h>
@@ -84,8 +84,8 @@ public:
     Process& operator=(const Process&) = delete;
     ~Process() { kill(); }
 
-    // Runs `argv` with `display` as its X display, its output and errors into `outputPath`.
-    void start(std::vector<std::string> argv, const std::string& display,
+    // Runs `argv` on that X display and session bus, its output and errors into `outputPath`.
+    void start(std::vector<std::string> argv, const std::string& display, const std::string& bus,
                const std::string& outputPath) {
         pid_ = fork();
         if (pid_ < 0) {
@@ -93,6 +93,7 @@ public:
         }
         if (pid_ == 0) {
             setenv("DISPLAY", display.c_str(), 1);
+            setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
             unsetenv("QT_QPA_PLATFORM");
             const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) {
@@ -102,8 +103,8 @@ public:
         }
     }
 
-    // Runs `argv` with a pipe for -displayfd on descriptor 3; returns the pipe's reading end.
-    int startServer(std::vector<std::string> argv) {
+    // Runs a server that prints where it can be reached on descriptor 3, and returns that line.
+    std::string startServer(std::vector<std::string> argv) {
         std::array<int, 2> fds{};
         if (pipe(fds.data()) != 0) {
             die("pipe");
@@ -123,7 +124,13 @@ public:
             exec(argv);
         }
         close(fds[1]);
-        return fds[0];
+        std::string line;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        close(fds[0]);
+        return line;
     }
 
     // The exit status, once the process has ended within `timeout`.
@@ -487,34 +494,37 @@ protected:
         ASSERT_NE(mkstemp(pattern.data()), -1);
         outputPath_ = pattern;
 
-        const int displayFd = server_.startServer({XVFB_EXECUTABLE, "-displayfd", "3", "-screen",
-                                                   "0", "1024x768x24", "-nolisten", "tcp"});
-        std::string number;
-        char c = 0;
-        while (read(displayFd, &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(displayFd);
+        const std::string number =
+            server_.startServer({XVFB_EXECUTABLE, "-displayfd", "3", "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp"});
         ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
         display_ = ":" + number;
+        // A desktop session has a message bus; without one Qt's attempt to reach it leaves
+        // libdbus holding a buffer at exit, which LeakSanitizer reports for any Qt program.
+        bus_ = busServer_.startServer(
+            {DBUS_DAEMON_EXECUTABLE, "--session", "--nofork", "--nopidfile", "--print-address=3"});
+        ASSERT_FALSE(bus_.empty()) << "dbus-daemon gave no address";
     }
 
     void TearDown() override {
         game_.kill();
+        busServer_.terminate();
         server_.terminate();
         std::remove(outputPath_.c_str());
     }
 
     Process server_;
+    Process busServer_;
     Process game_;
     std::string display_;
+    std::string bus_;
     std::string outputPath_;
 };
 
 TEST_P(CloseBox, exitsWithStatusZeroAndNoSanitizerReport) {
     Player player(display_);
     ASSERT_TRUE(player.connected()) << display_;
-    game_.start({BAILSNAP_EXECUTABLE}, display_, outputPath_);
+    game_.start({BAILSNAP_EXECUTABLE}, display_, bus_, outputPath_);
 
     const std::optional<Shown> window = GetParam().reach(player);
     ASSERT_TRUE(window.has_value()) << "never reached the moment\n" << readFile(outputPath_);
