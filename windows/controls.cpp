@@ -3,11 +3,13 @@
 #include "fonts.h"
 
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <algorithm>
 
 namespace windows {
 
@@ -65,7 +67,8 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     }
     widget->setObjectName(QString::fromStdString(objectName(spec)));
     widget->setGeometry(controlRect(spec));
-    if (spec.kind != Kind::Rectangle && spec.kind != Kind::Circle && spec.kind != Kind::Line) {
+    // A label sets its own font: it narrows it for a text too wide.
+    if (spec.kind == Kind::Button || spec.kind == Kind::TextBox || spec.kind == Kind::Frame) {
         widget->setFont(fontFor(spec.font));
     }
     if (!spec.accessible.empty()) {
@@ -112,17 +115,48 @@ QAccessibleInterface* labelAccessible(const QString&, QObject* object) {
 
 } // namespace
 
-Label::Label(const ControlSpec& spec, QWidget* parent) : QLabel(parent), border_(spec.border) {
+Label::Label(const ControlSpec& spec, QWidget* parent)
+    : QLabel(parent), font_(fontFor(spec.font)), border_(spec.border) {
     [[maybe_unused]] static const bool readable = [] {
         QAccessible::installFactory(labelAccessible);
         return true;
     }();
     setTextFormat(Qt::PlainText);
-    setText(QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size())));
     setAlignment(qtAlignment(spec.align));
     setWordWrap(spec.wordWrap);
+    // The box has to be in place before the first text is fitted into it.
+    setGeometry(controlRect(spec));
     setContentsMargins(border_, border_, border_, border_);
+    setFont(font_);
+    setText(QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size())));
     setColours(spec.fore, spec.back);
+}
+
+void Label::setText(const QString& text) {
+    const QFont fitting = fontFitting(text);
+    if (fitting != font()) {
+        setFont(fitting);
+    }
+    QLabel::setText(text);
+}
+
+QFont Label::fontFitting(const QString& text) const {
+    const qreal room = contentsRect().width() - 2 * margin();
+    const qreal wide = QFontMetricsF(font_).horizontalAdvance(text);
+    if (wordWrap() || wide <= room) {
+        return font_;
+    }
+    // Widths shrink in proportion to the stretch, give or take rounding: start a little above
+    // the proportion and narrow until the line fits, so it is narrowed no more than it must be.
+    QFont narrow = font_;
+    for (int stretch = std::min(99, static_cast<int>(room * 100 / wide) + 3);
+         stretch >= QFont::UltraCondensed; --stretch) {
+        narrow.setStretch(stretch);
+        if (QFontMetricsF(narrow).horizontalAdvance(text) <= room) {
+            break;
+        }
+    }
+    return narrow;
 }
 
 void Label::setColours(std::optional<innings::Colour> fore, std::optional<innings::Colour> back) {

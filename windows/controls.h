@@ -4,6 +4,7 @@
 #include "layout.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QLabel>
 #include <QString>
@@ -16,10 +17,13 @@ namespace windows {
 }
 
 // A label that shows its text as plain text, with an optional black single border drawn inside
-// its box. A text too long for the box is clipped at the box's edge; nothing moves.
+// its box, at the font its table row gives. A line too wide for the box is drawn in that font
+// narrowed just enough to fit, so that neither the box nor the look of a text that fits changes.
 class Label final : public QLabel {
 public:
     Label(const ControlSpec& spec, QWidget* parent);
+    // Shows `text`, narrowed if need be. It hides QLabel::setText, which would clip instead.
+    void setText(const QString& text);
     void setColours(std::optional<innings::Colour> fore, std::optional<innings::Colour> back);
     [[nodiscard]] int border() const { return border_; }
 
@@ -27,6 +31,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    [[nodiscard]] QFont fontFitting(const QString& text) const;
+
+    QFont font_; // as the table gives it
     int border_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "innings/board.h"
 
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,8 +78,8 @@ inline constexpr int kTwipsPerPixel = 15;
 }
 
 // Points to pixels at 96 dots per inch, to the nearest pixel: 8.25 points is 11 pixels.
-[[nodiscard]] constexpr int fontPixels(double points) {
-    return static_cast<int>(points * 96.0 / 72.0 + 0.5);
+[[nodiscard]] inline int fontPixels(double points) {
+    return static_cast<int>(std::lround(points * 96.0 / 72.0));
 }
 
 // The object name of a control: "Total", or "lbatsco(3)" for an element of a control array.

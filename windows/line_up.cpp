@@ -54,7 +54,7 @@ Names LineUp::names() const {
     return names;
 }
 
-void LineUp::pickTeam(std::size_t team) {
+void LineUp::pickTeam(std::size_t team) const {
     const Players& players = kTeamsTable.at(team).players;
     for (int i = 0; i < innings::kBatsmen; ++i) {
         const std::string_view name = players[static_cast<std::size_t>(i)];

@@ -24,7 +24,7 @@ public:
     // The eleven boxes as they stand, as UTF-8.
     [[nodiscard]] Names names() const;
     // A preset button's click: the side's eleven names replace what the boxes held.
-    void pickTeam(std::size_t team);
+    void pickTeam(std::size_t team) const;
 
 Q_SIGNALS:
     void continueClicked();

@@ -1,6 +1,7 @@
-// Every text a control can show fits its box at its font: no pixel of it is clipped. Labels are
-// measured as they lay their text out (one line centred on the box's middle, or wrapped);
-// buttons and text boxes against the room their frames leave.
+// Every text a control can show fits its box as the control draws it: no pixel of it is clipped.
+// A label's text is drawn in the font the label really uses for it (narrowed, if it narrowed
+// it) and its ink held to the label's contents rectangle; buttons and text boxes are measured
+// against the room their frames leave.
 #include "innings/outcome_tables.h"
 #include "innings/speeds.h"
 #include "windows/controls.h"
@@ -10,13 +11,13 @@
 #include "windows/presets.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <gtest/gtest.h>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -38,46 +39,71 @@ const ControlSpec* find(const Layout& layout, std::string_view name, int index =
     return nullptr;
 }
 
-// Why `text` would be clipped in the label `spec`, or "" when it fits. The border takes its
-// width from every side.
-std::string labelMisfit(const ControlSpec& spec, const QString& text) {
-    const QFont font = windows::fontFor(spec.font);
-    const QFontMetrics fm(font);
-    const QRect box =
-        windows::controlRect(spec).adjusted(spec.border, spec.border, -spec.border, -spec.border);
-    const QRect room(0, 0, box.width(), box.height());
-    if (spec.wordWrap) {
-        const QRect used = fm.boundingRect(room, Qt::AlignHCenter | Qt::TextWordWrap, text);
-        if (used.height() > room.height() || used.width() > room.width()) {
-            return "wraps to " + std::to_string(used.width()) + "x" +
-                   std::to_string(used.height()) + " in " + std::to_string(room.width()) + "x" +
-                   std::to_string(room.height());
+// Why the label's text is clipped, or "" when it is not. The text is drawn as the label draws
+// it (its font, its contents rectangle, its alignment and wrapping) on a canvas larger than the
+// label, without clipping; a pixel inked outside the contents rectangle is a pixel the label
+// clips.
+std::string misfit(const QLabel& label) {
+    constexpr int kPad = 32;
+    const QRect box = label.contentsRect().translated(kPad, kPad);
+    QImage canvas(label.width() + 2 * kPad, label.height() + 2 * kPad,
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(label.font());
+        painter.setPen(Qt::black);
+        // QLabel hands its text to QStyle::drawItemText, which draws it just so.
+        const int flags = static_cast<int>(label.alignment()) |
+                          (label.wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextDontClip;
+        painter.drawText(box, flags, label.text());
+    }
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (canvas.pixel(x, y) != qRgb(255, 255, 255)) {
+                ink |= QRect(x, y, 1, 1);
+            }
         }
+    }
+    if (box.contains(ink)) {
         return {};
     }
-    const int advance = fm.horizontalAdvance(text);
-    if (advance > room.width()) {
-        return "is " + std::to_string(advance) + " wide in " + std::to_string(room.width());
+    const QRect inBox = ink.translated(-box.topLeft());
+    return "has ink across x " + std::to_string(inBox.left()) + ".." +
+           std::to_string(inBox.right()) + ", y " + std::to_string(inBox.top()) + ".." +
+           std::to_string(inBox.bottom()) + " in a box " + std::to_string(box.width()) + "x" +
+           std::to_string(box.height());
+}
+
+// A window's controls, built as the window builds them.
+class Built {
+public:
+    explicit Built(const Layout& layout) : controls_(windows::buildControls(layout, &client_)) {}
+    [[nodiscard]] windows::Label* label(std::string_view name, int index = -1) const {
+        return dynamic_cast<windows::Label*>(
+            controls_.value(QString::fromStdString(windows::objectName(name, index))));
     }
-    // The line is centred on the box's middle; its ink must stay inside the box.
-    const int baseline = (room.height() - fm.height()) / 2 + fm.ascent();
-    const QRect ink = fm.tightBoundingRect(text);
-    if (baseline + ink.top() < 0 || baseline + ink.bottom() >= room.height()) {
-        return "ink from " + std::to_string(baseline + ink.top()) + " to " +
-               std::to_string(baseline + ink.bottom()) + " in a box " +
-               std::to_string(room.height()) + " high";
-    }
-    return {};
+
+private:
+    QWidget client_;
+    QHash<QString, QWidget*> controls_;
+};
+
+// Shows `text` in `label` and reports it if it is clipped.
+void expectFits(windows::Label& label, const QString& text) {
+    label.setText(text);
+    EXPECT_EQ(misfit(label), "") << "\"" << text.toStdString() << "\" in "
+                                 << label.objectName().toStdString() << " at "
+                                 << label.font().pixelSize() << " px, stretch "
+                                 << label.font().stretch();
 }
 
 struct Shows {
     std::string_view control;
+    int elements; // how many the control array holds; 0 for a single control
     std::vector<QString> texts;
 };
-
-QString digits(int n) {
-    return QString(n, QLatin1Char('8'));
-} // the widest digit
 
 std::vector<QString> commentary() {
     std::vector<QString> t;
@@ -119,116 +145,112 @@ std::vector<QString> presetNames() {
     return t;
 }
 
-// Texts the innings writes into the scoreboard's labels, control by control. Runs, totals and
-// extras go to four digits, batting numbers and wickets to two, overs to three.
+// A figure of one to four digits, each the widest digit.
+std::vector<QString> upToFourDigits() {
+    return {QStringLiteral("8"), QStringLiteral("88"), QStringLiteral("888"),
+            QStringLiteral("8888")};
+}
+
+// Texts the innings writes into the scoreboard's labels, control by control. A number field
+// shows any count as plain decimal: every one is held to four digits.
 std::vector<Shows> scoreboardTexts() {
     std::vector<Shows> s{
-        {"result", commentary()},
-        {"lmhowout", howOut()},
-        {"Total", {digits(4)}},
-        {"Label25", {digits(4)}},
-        {"fell", {digits(4)}},
-        {"extras", {digits(4)}},
-        {"Label26", {digits(4)}},
-        {"bat1", {digits(4)}},
-        {"bat2", {digits(4)}},
-        {"lmtot", {digits(4)}},
-        {"twickets", {QStringLiteral("10")}},
-        {"battext1", {QStringLiteral("11")}},
-        {"battext2", {QStringLiteral("11")}},
-        {"overs", {digits(3)}},
-        {"labbyes", {digits(2)}},
-        {"lablegbyes", {digits(2)}},
-        {"labnoballs", {digits(2)}},
-        {"labwides", {digits(2)}},
+        {"result", 0, commentary()},
+        {"lmhowout", 0, howOut()},
+        {"lbatname", innings::kBatsmen, presetNames()},
+        {"lbatho", innings::kBatsmen, howOut()},
     };
-    for (int i = 0; i < innings::kBatsmen; ++i) {
-        s.push_back({"lbatname", presetNames()});
-        s.push_back({"lbatho", howOut()});
-        s.push_back({"lbatsco", {digits(4)}});
+    for (std::string_view number :
+         {"Total", "twickets", "battext1", "battext2", "bat1", "bat2", "extras", "overs", "lmtot",
+          "fell", "Label25", "Label26", "labbyes", "lablegbyes", "labnoballs", "labwides"}) {
+        s.push_back({number, 0, upToFourDigits()});
     }
-    for (int i = 0; i < innings::kFallRows; ++i) {
-        s.push_back({"lnumfall", {QStringLiteral("11")}});
-        s.push_back({"ltotfall", {digits(4)}});
-    }
+    s.push_back({"lbatsco", innings::kBatsmen, upToFourDigits()});
+    s.push_back({"lnumfall", innings::kFallRows, upToFourDigits()});
+    s.push_back({"ltotfall", innings::kFallRows, upToFourDigits()});
     return s;
-}
-
-struct Misfit {
-    std::string control; // the control's name, without its index
-    std::string text;
-    std::string why;
-};
-
-// Texts that the boxes as drawn are too narrow for at their fonts: they are clipped at the
-// box's edge. They are listed here so that the list stays true: a text that starts to fit, or
-// a new one that stops fitting, fails the test.
-const std::set<std::pair<std::string, std::string>> kKnownMisfits{
-    {"lmhowout", "Handled Ball"},   // 79 pixels in 71
-    {"lmhowout", "Hit Ball Twice"}, // 83 in 71
-    {"lbatho", "Hit Ball Twice"},   // 83 in 82
-    {"bat1", "8888"},               // four-figure runs: 40 in 39
-    {"bat2", "8888"},
-    {"extras", "8888"},
-    {"lbatsco", "8888"}, // 29 in 25
-    {"Label26", "8888"},
-};
-
-void expectFits(const Layout& layout, std::string_view name, int index,
-                const std::vector<QString>& texts, std::vector<Misfit>& misfits) {
-    const ControlSpec* spec = find(layout, name, index);
-    ASSERT_NE(spec, nullptr) << name;
-    for (const QString& text : texts) {
-        const std::string why = labelMisfit(*spec, text);
-        if (!why.empty()) {
-            misfits.push_back(
-                {std::string(name), text.toStdString(), windows::objectName(*spec) + " " + why});
-        }
-    }
-}
-
-// The misfits found are exactly the known ones that `known` selects.
-void expectOnlyKnownMisfits(const std::vector<Misfit>& misfits,
-                            const std::set<std::pair<std::string, std::string>>& known) {
-    std::set<std::pair<std::string, std::string>> found;
-    for (const Misfit& m : misfits) {
-        found.insert({m.control, m.text});
-        EXPECT_TRUE(known.contains({m.control, m.text})) << "\"" << m.text << "\" in " << m.why;
-    }
-    for (const auto& k : known) {
-        EXPECT_TRUE(found.contains(k)) << "\"" << k.second << "\" now fits " << k.first;
-    }
 }
 
 // The fixed texts of every label, as the tables give them.
 TEST(TextFit, everyLabelsOwnTextFits) {
-    std::vector<Misfit> misfits;
     for (const Layout* layout :
          {&windows::introLayout(), &windows::lineUpLayout(), &windows::scoreboardLayout()}) {
+        const Built built(*layout);
         for (const ControlSpec& spec : layout->controls) {
             if (spec.kind == windows::Kind::Label && !spec.text.empty()) {
-                expectFits(*layout, spec.name, spec.index, {qs(spec.text)}, misfits);
+                windows::Label* label = built.label(spec.name, spec.index);
+                ASSERT_NE(label, nullptr) << spec.name;
+                expectFits(*label, qs(spec.text));
             }
         }
     }
-    expectOnlyKnownMisfits(misfits, {});
 }
 
 TEST(TextFit, everyTextTheInningsWritesFitsItsLabel) {
-    std::vector<Misfit> misfits;
-    std::map<std::string_view, int> nextIndex;
+    const Built built(windows::scoreboardLayout());
     for (const Shows& shows : scoreboardTexts()) {
-        const bool array = find(windows::scoreboardLayout(), shows.control) == nullptr;
-        const int index = array ? nextIndex[shows.control]++ : -1;
-        expectFits(windows::scoreboardLayout(), shows.control, index, shows.texts, misfits);
+        for (int i = shows.elements == 0 ? -1 : 0; i < shows.elements; ++i) {
+            windows::Label* label = built.label(shows.control, i);
+            ASSERT_NE(label, nullptr) << shows.control << " " << i;
+            for (const QString& text : shows.texts) {
+                expectFits(*label, text);
+            }
+        }
     }
-    expectOnlyKnownMisfits(misfits, kKnownMisfits);
+}
+
+// A label draws a text too wide for it in its own font narrowed, no more than it has to be, and
+// goes back to the font as the table gives it for a text that fits; nothing else of the font
+// changes. Catches narrowing that sticks, that overshoots, or that swaps size, weight or face.
+TEST(TextFit, aLabelNarrowsItsFontOnlyForATextTooWide) {
+    struct Case {
+        std::string_view control;
+        int index;
+        QString text;
+        bool narrowed;
+    };
+    const std::vector<Case> cases{
+        {"lmhowout", -1, QStringLiteral("Not Out"), false},
+        {"lmhowout", -1, QStringLiteral("Hit Ball Twice"), true},
+        {"lmhowout", -1, QStringLiteral("Handled Ball"), true},
+        {"lbatho", 10, QStringLiteral("Hit Ball Twice"), true},
+        {"lbatho", 10, QStringLiteral("Run Out"), false},
+        {"bat1", -1, QStringLiteral("888"), false},
+        {"bat1", -1, QStringLiteral("8888"), true},
+        {"lbatsco", 0, QStringLiteral("8888"), true},
+        {"Label26", -1, QStringLiteral("88"), false},
+        {"Label26", -1, QStringLiteral("8888"), true},
+    };
+    const Built built(windows::scoreboardLayout());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " \"" + c.text.toStdString() + "\"");
+        windows::Label* label = built.label(c.control, c.index);
+        ASSERT_NE(label, nullptr);
+        const QFont table =
+            windows::fontFor(find(windows::scoreboardLayout(), c.control, c.index)->font);
+        label->setText(c.text);
+        const QFont used = label->font();
+        if (!c.narrowed) {
+            EXPECT_EQ(used, table);
+            continue;
+        }
+        EXPECT_EQ(used.family(), table.family());
+        EXPECT_EQ(used.pixelSize(), table.pixelSize());
+        EXPECT_EQ(used.weight(), table.weight());
+        EXPECT_EQ(used.hintingPreference(), table.hintingPreference());
+        ASSERT_LT(used.stretch(), 100);
+        QFont wider = used;
+        wider.setStretch(used.stretch() + 1);
+        const int room = label->contentsRect().width();
+        EXPECT_LE(QFontMetricsF(used).horizontalAdvance(c.text), room);
+        EXPECT_GT(QFontMetricsF(wider).horizontalAdvance(c.text), room);
+    }
 }
 
 // Buttons: the caption within the frame the style draws; text boxes: every preset name within
 // the room the box leaves for its text.
 TEST(TextFit, buttonCaptionsAndPresetNamesFit) {
-    std::vector<Misfit> misfits;
+    std::vector<std::string> misfits;
     auto checkButton = [&](const Layout& layout, std::string_view name,
                            const std::vector<QString>& texts) {
         const ControlSpec* spec = find(layout, name);
@@ -242,7 +264,7 @@ TEST(TextFit, buttonCaptionsAndPresetNamesFit) {
         for (const QString& text : texts) {
             if (fm.horizontalAdvance(text) > button.width() - 2 * frame - 4 ||
                 fm.height() > button.height() - 2 * frame) {
-                misfits.push_back({std::string(name), text.toStdString(), "its button"});
+                misfits.push_back("\"" + text.toStdString() + "\" in " + std::string(name));
             }
         }
     };
@@ -266,10 +288,10 @@ TEST(TextFit, buttonCaptionsAndPresetNamesFit) {
     for (const QString& name : presetNames()) {
         // The box keeps two pixels of margin on each side of its text.
         if (fm.horizontalAdvance(name) > contents.width() - 4 || fm.height() > contents.height()) {
-            misfits.push_back({"Text1", name.toStdString(), "a name box"});
+            misfits.push_back("\"" + name.toStdString() + "\" in a name box");
         }
     }
-    expectOnlyKnownMisfits(misfits, {});
+    EXPECT_EQ(misfits, std::vector<std::string>{});
 }
 
 } // namespace
