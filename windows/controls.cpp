@@ -148,8 +148,10 @@ QFont Label::fontFitting(const QString& text) const {
     }
     // Widths shrink in proportion to the stretch, give or take rounding: start a little above
     // the proportion and narrow until the line fits, so it is narrowed no more than it must be.
+    // A line too wide even at the narrowest is drawn at the narrowest.
     QFont narrow = font_;
-    for (int stretch = std::min(99, static_cast<int>(room * 100 / wide) + 3);
+    for (int stretch =
+             std::clamp(static_cast<int>(room * 100 / wide) + 3, int{QFont::UltraCondensed}, 99);
          stretch >= QFont::UltraCondensed; --stretch) {
         narrow.setStretch(stretch);
         if (QFontMetricsF(narrow).horizontalAdvance(text) <= room) {

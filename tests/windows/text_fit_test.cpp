@@ -199,27 +199,33 @@ TEST(TextFit, everyTextTheInningsWritesFitsItsLabel) {
     }
 }
 
-// A label draws a text too wide for it in its own font narrowed, no more than it has to be, and
-// goes back to the font as the table gives it for a text that fits; nothing else of the font
-// changes. Catches narrowing that sticks, that overshoots, or that swaps size, weight or face.
+// A label draws a text too wide for it in its own font narrowed, no more than it has to be (a
+// text too wide even at the narrowest is drawn at the narrowest), and goes back to the font as
+// the table gives it for a text that fits; nothing else of the font changes. Catches narrowing
+// that sticks, that overshoots, that gives up on a very long text, or that swaps size, weight
+// or face.
 TEST(TextFit, aLabelNarrowsItsFontOnlyForATextTooWide) {
+    enum class Font { AsTheTable, NarrowedToFit, Narrowest };
     struct Case {
         std::string_view control;
         int index;
         QString text;
-        bool narrowed;
+        Font expected;
     };
     const std::vector<Case> cases{
-        {"lmhowout", -1, QStringLiteral("Not Out"), false},
-        {"lmhowout", -1, QStringLiteral("Hit Ball Twice"), true},
-        {"lmhowout", -1, QStringLiteral("Handled Ball"), true},
-        {"lbatho", 10, QStringLiteral("Hit Ball Twice"), true},
-        {"lbatho", 10, QStringLiteral("Run Out"), false},
-        {"bat1", -1, QStringLiteral("888"), false},
-        {"bat1", -1, QStringLiteral("8888"), true},
-        {"lbatsco", 0, QStringLiteral("8888"), true},
-        {"Label26", -1, QStringLiteral("88"), false},
-        {"Label26", -1, QStringLiteral("8888"), true},
+        {"lmhowout", -1, QStringLiteral("Not Out"), Font::AsTheTable},
+        {"lmhowout", -1, QStringLiteral("Hit Ball Twice"), Font::NarrowedToFit},
+        {"lmhowout", -1, QStringLiteral("Handled Ball"), Font::NarrowedToFit},
+        {"lmhowout", -1, QStringLiteral("Bowled"), Font::AsTheTable},
+        {"lbatho", 10, QStringLiteral("Hit Ball Twice"), Font::NarrowedToFit},
+        {"lbatho", 10, QStringLiteral("Run Out"), Font::AsTheTable},
+        {"bat1", -1, QStringLiteral("8888"), Font::NarrowedToFit},
+        {"bat1", -1, QStringLiteral("888"), Font::AsTheTable},
+        {"lbatsco", 0, QStringLiteral("8888"), Font::NarrowedToFit},
+        {"Label26", -1, QStringLiteral("8888"), Font::NarrowedToFit},
+        {"Label26", -1, QStringLiteral("88"), Font::AsTheTable},
+        {"lbatname", 0, QString(60, QLatin1Char('W')), Font::Narrowest},
+        {"lbatname", 0, QStringLiteral("Batsman"), Font::AsTheTable},
     };
     const Built built(windows::scoreboardLayout());
     for (const Case& c : cases) {
@@ -230,7 +236,7 @@ TEST(TextFit, aLabelNarrowsItsFontOnlyForATextTooWide) {
             windows::fontFor(find(windows::scoreboardLayout(), c.control, c.index)->font);
         label->setText(c.text);
         const QFont used = label->font();
-        if (!c.narrowed) {
+        if (c.expected == Font::AsTheTable) {
             EXPECT_EQ(used, table);
             continue;
         }
@@ -238,6 +244,10 @@ TEST(TextFit, aLabelNarrowsItsFontOnlyForATextTooWide) {
         EXPECT_EQ(used.pixelSize(), table.pixelSize());
         EXPECT_EQ(used.weight(), table.weight());
         EXPECT_EQ(used.hintingPreference(), table.hintingPreference());
+        if (c.expected == Font::Narrowest) {
+            EXPECT_EQ(used.stretch(), QFont::UltraCondensed);
+            continue;
+        }
         ASSERT_LT(used.stretch(), 100);
         QFont wider = used;
         wider.setStretch(used.stretch() + 1);
