@@ -3,6 +3,7 @@
 // QAccessible interfaces a screen reader uses.
 #include "innings/virtual_time.h"
 #include "support/fake_host.h"
+#include "support/virtual_qt_pump.h"
 #include "windows/game_flow.h"
 #include "windows/layout.h"
 #include "windows/qt_services.h"
@@ -26,42 +27,9 @@
 
 namespace {
 
+using fakes::VirtualQtPump;
+
 using innings::Element;
-
-class QtEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[20] = "accessibility_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs the window events of each pause, then the test's step, then jumps to the deadline.
-class VirtualQtPump final : public innings::EventPump {
-public:
-    explicit VirtualQtPump(innings::VirtualClock& clock) : clock_(clock) {}
-    void runEventsUntil(innings::Clock::Time deadline) override {
-        QCoreApplication::processEvents();
-        if (onWait) {
-            onWait();
-        }
-        clock_.advanceTo(deadline);
-    }
-    std::function<void()> onWait;
-
-private:
-    innings::VirtualClock& clock_;
-};
 
 // The real message boxes, each answered by one key press once it is open.
 class KeyAnsweredBoxes final : public innings::MessageBoxes {

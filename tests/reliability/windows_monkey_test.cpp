@@ -6,6 +6,7 @@
 #include "innings/clock_folded_random.h"
 #include "innings/virtual_time.h"
 #include "support/invariants.h"
+#include "support/virtual_qt_pump.h"
 #include "windows/fonts.h"
 #include "windows/game_flow.h"
 #include "windows/layout.h"
@@ -32,43 +33,6 @@
 namespace {
 
 using innings::Element;
-
-class QtEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setQuitOnLastWindowClosed(false);
-        ASSERT_TRUE(windows::loadFonts());
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "monkey_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Handles the pending window events, lets the monkey act, then lets virtual time run on.
-class MonkeyPump final : public innings::EventPump {
-public:
-    explicit MonkeyPump(innings::VirtualClock& clock) : clock_(clock) {}
-    void runEventsUntil(innings::Clock::Time deadline) override {
-        QCoreApplication::processEvents();
-        if (onWait) {
-            onWait();
-        }
-        clock_.advanceTo(deadline);
-    }
-    std::function<void()> onWait;
-
-private:
-    innings::VirtualClock& clock_;
-};
 
 // The real message boxes, answered by clicking once they are open: OK, No to a declaration,
 // and to "  Play again?" Yes until the last innings.
@@ -243,7 +207,7 @@ struct MonkeyGame {
 
     innings::VirtualClock clock;
     innings::ClockFoldedRandom random;
-    MonkeyPump pump{clock};
+    fakes::VirtualQtPump pump{clock};
     AnsweringBoxes boxes;
     Watcher watcher;
     windows::GameFlow flow{{clock, pump, boxes, random}, &watcher};
@@ -372,7 +336,7 @@ public:
 TEST(WindowsLongPlay, twoHundredInningsLeaveNoWindowBehind) {
     innings::VirtualClock clock;
     WicketEveryBall random;
-    MonkeyPump pump{clock};
+    fakes::VirtualQtPump pump{clock};
     AnsweringBoxes boxes;
     Watcher watcher;
     windows::GameFlow flow{{clock, pump, boxes, random}, &watcher};

@@ -4,6 +4,7 @@
 #include "innings/steady_clock.h"
 #include "innings/virtual_time.h"
 #include "support/fake_host.h"
+#include "support/virtual_qt_pump.h"
 #include "windows/controls.h"
 #include "windows/game_flow.h"
 #include "windows/presets.h"
@@ -25,25 +26,7 @@
 
 namespace {
 
-// Handles the pending window events, runs the test's step, then lets virtual time jump to the
-// deadline.
-class VirtualQtPump final : public innings::EventPump {
-public:
-    explicit VirtualQtPump(innings::VirtualClock& clock) : clock_(clock) {}
-    void runEventsUntil(innings::Clock::Time deadline) override {
-        ++waits;
-        QCoreApplication::processEvents();
-        if (onWait) {
-            onWait();
-        }
-        clock_.advanceTo(deadline);
-    }
-    std::function<void()> onWait;
-    int waits = 0;
-
-private:
-    innings::VirtualClock& clock_;
-};
+using fakes::VirtualQtPump;
 
 struct SeenBox {
     QString title;
