@@ -23,6 +23,13 @@
 
 namespace {
 
+// Built by appending: GCC 12 misreads a chain of string + at -O3 as an overlapping copy.
+std::string quoted(const QString& text) {
+    std::string s = "\"";
+    s.append(text.toStdString()).append("\"");
+    return s;
+}
+
 using windows::ControlSpec;
 using windows::Layout;
 
@@ -229,7 +236,7 @@ TEST(TextFit, aLabelNarrowsItsFontOnlyForATextTooWide) {
     };
     const Built built(windows::scoreboardLayout());
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.control) + " \"" + c.text.toStdString() + "\"");
+        SCOPED_TRACE(std::string(c.control).append(" ").append(quoted(c.text)));
         windows::Label* label = built.label(c.control, c.index);
         ASSERT_NE(label, nullptr);
         const QFont table =
@@ -274,7 +281,7 @@ TEST(TextFit, buttonCaptionsAndPresetNamesFit) {
         for (const QString& text : texts) {
             if (fm.horizontalAdvance(text) > button.width() - 2 * frame - 4 ||
                 fm.height() > button.height() - 2 * frame) {
-                misfits.push_back("\"" + text.toStdString() + "\" in " + std::string(name));
+                misfits.push_back(quoted(text).append(" in ").append(name));
             }
         }
     };
@@ -298,7 +305,7 @@ TEST(TextFit, buttonCaptionsAndPresetNamesFit) {
     for (const QString& name : presetNames()) {
         // The box keeps two pixels of margin on each side of its text.
         if (fm.horizontalAdvance(name) > contents.width() - 4 || fm.height() > contents.height()) {
-            misfits.push_back("\"" + name.toStdString() + "\" in a name box");
+            misfits.push_back(quoted(name).append(" in a name box"));
         }
     }
     EXPECT_EQ(misfits, std::vector<std::string>{});
