@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,9 @@ Families& families() {
 } // namespace
 
 bool loadFonts() {
+    // Menus and message boxes name no font of their own: they take the windows' default face,
+    // so they too look the same on every machine.
+    QApplication::setFont(fontFor(FontSpec{}));
     return families().loaded;
 }
 

@@ -9,7 +9,8 @@
 
 namespace windows {
 
-// Registers the built-in faces once; false if one could not be loaded.
+// Registers the built-in faces once and makes the default face the application's font; false
+// if a face could not be loaded.
 bool loadFonts();
 
 // The font of a control: its family, bold or not, at points × 96 / 72 pixels.
