@@ -5,6 +5,7 @@
 // shows it. Then two hundred innings back to back, to show that nothing piles up.
 #include "innings/clock_folded_random.h"
 #include "innings/virtual_time.h"
+#include "support/fake_host.h"
 #include "support/invariants.h"
 #include "support/virtual_qt_pump.h"
 #include "windows/fonts.h"
@@ -316,19 +317,7 @@ TEST(WindowsMonkey, everyBallKeepsTheBoardAndItsWindowInStepAcrossInnings) {
 // Innings of ten balls, every one a wicket, so that many innings pass quickly.
 class WicketEveryBall final : public innings::RandomSource {
 public:
-    int roll(int n) override {
-        switch (n) {
-        case 498:
-        case 503:
-        case 520:
-        case 575:
-            return n; // an appeal
-        case 20:
-            return 20; // given out
-        default:
-            return 1;
-        }
-    }
+    int roll(int n) override { return fakes::wicketEveryBall(n); }
 };
 
 // Two hundred innings through "  Play again?" at the fastest pace: the windows of each one are

@@ -20,6 +20,24 @@ struct Draw {
     int r; // the result to hand back
 };
 
+// A draw that makes every ball an appeal given out, bowled: innings of ten balls that pass
+// quickly. For `ScriptedRandom::fallback` or any source of draws.
+inline int wicketEveryBall(int n) {
+    switch (n) {
+    case 498:
+    case 503:
+    case 520:
+    case 575:
+        return n; // a ball table's top draw is an appeal
+    case 20:
+        return 20; // given out
+    case 960:
+        return 650; // bowled
+    default:
+        return 1;
+    }
+}
+
 class ScriptedRandom final : public innings::RandomSource {
 public:
     void push(std::initializer_list<Draw> draws) { script_.insert(script_.end(), draws); }

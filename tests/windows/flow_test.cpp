@@ -75,22 +75,6 @@ private:
 int singles(int n) {
     return n == 498 ? 420 : (n >= 503 && n <= 575 ? 370 : 1);
 }
-int wicketEveryBall(int n) {
-    switch (n) {
-    case 498:
-    case 503:
-    case 520:
-    case 575:
-        return n; // an appeal
-    case 20:
-        return 20; // given out
-    case 960:
-        return 650; // bowled
-    default:
-        return 1;
-    }
-}
-
 QPushButton* button(QWidget* window, const char* name) {
     return window->findChild<QPushButton*>(QString::fromLatin1(name));
 }
@@ -197,7 +181,7 @@ TEST_F(Flow, playAgainBringsBackAnEmptyLineUpAndTheIntroNeverReturns) {
     EXPECT_EQ(label(board, "lbatname(3)"), QStringLiteral("Edited Name"));
     EXPECT_EQ(label(board, "lbatname(10)"), QString::fromUtf8(windows::kTeamsTable[4].players[10]));
 
-    random.fallback = wicketEveryBall;
+    random.fallback = fakes::wicketEveryBall;
     boxes.answers = {QMessageBox::Yes};
     boxes.whileOpen = [&] {
         // The board is closed before the first box: scorecard grey, no ball circles.
@@ -244,7 +228,7 @@ TEST_F(Flow, playAgainBringsBackAnEmptyLineUpAndTheIntroNeverReturns) {
 
 TEST_F(Flow, noToPlayAgainEndsTheProgram) {
     windows::Scoreboard* board = toScoreboard();
-    random.fallback = wicketEveryBall;
+    random.fallback = fakes::wicketEveryBall;
     boxes.answers = {QMessageBox::No};
     EXPECT_EQ(playUntilEnded(board, [] {}), 0);
     EXPECT_TRUE(flow.ended());
