@@ -142,13 +142,19 @@ TEST(LineUpLayout, builtWindowMatchesItsTable) {
     EXPECT_FALSE(lineUp.windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 
-TEST(ScoreboardLayout, builtWindowMatchesItsTableWithTheMenuAboveTheClientArea) {
+// A scoreboard as it loads, wired to fakes that nothing in a layout test calls.
+struct FreshScoreboard {
     innings::VirtualClock clock;
-    innings::VirtualPump pump(clock);
+    innings::VirtualPump pump{clock};
     fakes::RecordingBoxes boxes;
     fakes::ScriptedRandom random;
     fakes::RecordingFlow flow;
-    windows::Scoreboard board({clock, pump, boxes, random}, flow, flow);
+    windows::Scoreboard board{{clock, pump, boxes, random}, flow, flow};
+};
+
+TEST(ScoreboardLayout, builtWindowMatchesItsTableWithTheMenuAboveTheClientArea) {
+    FreshScoreboard fresh;
+    windows::Scoreboard& board = fresh.board;
     expectBuiltAsTable(windows::scoreboardLayout(), board.client());
     EXPECT_EQ(board.windowTitle(), QStringLiteral("Bailsnap"));
     EXPECT_FALSE(board.windowIcon().isNull());
@@ -224,12 +230,8 @@ TEST(ScoreboardLayout, stackingFollowsThePanelsOrder) {
 
 // The picture itself: panels, bars, rules and circles come out where and in the colour drawn.
 TEST(ScoreboardLayout, paintsPanelsRulesAndCircles) {
-    innings::VirtualClock clock;
-    innings::VirtualPump pump(clock);
-    fakes::RecordingBoxes boxes;
-    fakes::ScriptedRandom random;
-    fakes::RecordingFlow flow;
-    windows::Scoreboard board({clock, pump, boxes, random}, flow, flow);
+    FreshScoreboard fresh;
+    windows::Scoreboard& board = fresh.board;
     const QImage image = board.client()->grab().toImage();
     struct Pixel {
         QPoint at;
