@@ -1,7 +1,7 @@
 // The composition root: the real clock, random source, event pump and message boxes, wired to
 // the windows; the program ends when the window flow stops the event loop.
-#include "innings/clock_folded_random.h"
-#include "innings/steady_clock.h"
+#include "host/clock_folded_random.h"
+#include "host/steady_clock.h"
 #include "windows/close_box_filter.h"
 #include "windows/fonts.h"
 #include "windows/game_flow.h"
@@ -26,8 +26,8 @@ int main(int argc, char* argv[]) {
     windows::CloseBoxFilter closeBoxes;
     QApplication::instance()->installNativeEventFilter(&closeBoxes);
 
-    innings::SteadyClock clock;
-    innings::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), clock);
+    host::SteadyClock clock;
+    host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), clock);
     windows::QtEventPump pump(clock);
     windows::QtMessageBoxes boxes;
     windows::GameFlow flow({clock, pump, boxes, random});

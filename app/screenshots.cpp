@@ -2,8 +2,8 @@
 // scoreboard.png in the folder given (run under the offscreen platform by scripts/screenshots).
 // The innings is bowled on virtual time from a fixed seed and pictured once three wickets are
 // down.
-#include "innings/clock_folded_random.h"
-#include "innings/virtual_time.h"
+#include "host/clock_folded_random.h"
+#include "host/virtual_time.h"
 #include "windows/fonts.h"
 #include "windows/game_flow.h"
 #include "windows/icon.h"
@@ -20,14 +20,14 @@ namespace {
 // Handles what is pending, then lets virtual time jump to the deadline.
 class VirtualQtPump final : public innings::EventPump {
 public:
-    explicit VirtualQtPump(innings::VirtualClock& clock) : clock_(clock) {}
+    explicit VirtualQtPump(host::VirtualClock& clock) : clock_(clock) {}
     void runEventsUntil(innings::Clock::Time deadline) override {
         QCoreApplication::processEvents();
         clock_.advanceTo(deadline);
     }
 
 private:
-    innings::VirtualClock& clock_;
+    host::VirtualClock& clock_;
 };
 
 class Photographer final : public innings::BallObserver {
@@ -70,8 +70,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    innings::VirtualClock clock;
-    innings::ClockFoldedRandom random(20240611, clock);
+    host::VirtualClock clock;
+    host::ClockFoldedRandom random(20240611, clock);
     VirtualQtPump pump(clock);
     windows::QtMessageBoxes boxes;
     Photographer photographer(folder.filePath(QStringLiteral("scoreboard.png")));

@@ -7,8 +7,8 @@
 // usage: bench_cpu_share --speed super-fast|normal [--windows N] [--seconds S]
 //                        [--baseline-seconds S] [--warmup S]
 // Prints {"speed":..., "note":..., "shares":[...], "baseline_shares":[...]} (percent).
-#include "innings/clock_folded_random.h"
-#include "innings/steady_clock.h"
+#include "host/clock_folded_random.h"
+#include "host/steady_clock.h"
 #include "qt_bench_support.h"
 #include "windows/qt_services.h"
 #include "windows/scoreboard.h"
@@ -81,7 +81,7 @@ private:
 };
 
 std::vector<double> measure(innings::Clock& clock, innings::EventPump& pump, const Plan& plan) {
-    innings::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), clock);
+    host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), clock);
     bench::AnsweringBoxes boxes(innings::Answer::Yes);
     std::vector<double> shares;
     Sampler sampler(plan, shares);
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     const double baselineSeconds = std::stod(bench::option(argc, argv, "--baseline-seconds", "2"));
     const double warmup = std::stod(bench::option(argc, argv, "--warmup", "1.5"));
 
-    innings::SteadyClock clock;
+    host::SteadyClock clock;
     windows::QtEventPump real(clock);
     bench::SpinningPump spinning;
     const std::vector<double> measured =

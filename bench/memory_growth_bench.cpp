@@ -8,8 +8,8 @@
 //
 // usage: bench_memory_growth [--innings N]
 // Prints {"innings":N, "rss_kb":[before the warm-up, after it, after innings 1, 2, ..., N]}.
-#include "innings/clock_folded_random.h"
-#include "innings/virtual_time.h"
+#include "host/clock_folded_random.h"
+#include "host/virtual_time.h"
 #include "qt_bench_support.h"
 #include "windows/fonts.h"
 #include "windows/game_flow.h"
@@ -33,14 +33,14 @@ namespace {
 // A pause handles what window events are pending, once, and then its time has passed.
 class InstantPump final : public innings::EventPump {
 public:
-    explicit InstantPump(innings::VirtualClock& clock) : clock_(clock) {}
+    explicit InstantPump(host::VirtualClock& clock) : clock_(clock) {}
     void runEventsUntil(innings::Clock::Time deadline) override {
         QCoreApplication::processEvents();
         clock_.advanceTo(deadline);
     }
 
 private:
-    innings::VirtualClock& clock_;
+    host::VirtualClock& clock_;
 };
 
 double residentKb() {
@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
     windows::loadFonts();
     const int innings = std::stoi(bench::option(argc, argv, "--innings", "50"));
 
-    innings::VirtualClock clock;
+    host::VirtualClock clock;
     InstantPump pump(clock);
-    innings::ClockFoldedRandom random(1, clock);
+    host::ClockFoldedRandom random(1, clock);
     windows::QtMessageBoxes boxes;
     windows::GameFlow flow({clock, pump, boxes, random});
     Driver driver(flow, innings);

@@ -6,7 +6,7 @@
 // usage: bench_pause_overshoot [--pauses N]
 // Prints {"delay_s":..., "overshoot_ms":[...], "baseline_overshoot_ms":[...]}.
 #include "innings/outcome_tables.h"
-#include "innings/steady_clock.h"
+#include "host/steady_clock.h"
 #include "qt_bench_support.h"
 #include "windows/qt_services.h"
 #include "windows/scoreboard.h"
@@ -56,7 +56,7 @@ private:
 };
 
 std::vector<double> measure(innings::EventPump& pump, int pauses) {
-    innings::SteadyClock clock;
+    host::SteadyClock clock;
     bench::DeadlineNotingPump noting(pump);
     bench::AnsweringBoxes boxes(innings::Answer::Yes); // declares when asked
     bench::Finish finish;
@@ -76,7 +76,7 @@ std::vector<double> measure(innings::EventPump& pump, int pauses) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int pauses = std::stoi(bench::option(argc, argv, "--pauses", "200"));
-    innings::SteadyClock clock;
+    host::SteadyClock clock;
     windows::QtEventPump real(clock);
     bench::SpinningPump spinning;
     const std::vector<double> measured = measure(real, pauses);

@@ -1,9 +1,9 @@
 #include "simulation.h"
 
-#include "innings/clock_folded_random.h"
+#include "host/clock_folded_random.h"
 #include "innings/innings.h"
-#include "innings/steady_clock.h"
-#include "innings/virtual_time.h"
+#include "host/steady_clock.h"
+#include "host/virtual_time.h"
 
 #include <array>
 #include <charconv>
@@ -285,13 +285,13 @@ private:
 
 Summary run(const Options& options, std::FILE* out) {
     JsonWriter json(out);
-    innings::VirtualClock pace;
-    innings::VirtualPump pump(pace);
-    innings::SteadyClock realClock;
+    host::VirtualClock pace;
+    host::VirtualPump pump(pace);
+    host::SteadyClock realClock;
     innings::Clock& folded = options.seed ? static_cast<innings::Clock&>(pace) : realClock;
     const std::uint64_t seed =
         options.seed.value_or(static_cast<std::uint64_t>(realClock.now().count()));
-    innings::ClockFoldedRandom generator(seed, folded);
+    host::ClockFoldedRandom generator(seed, folded);
     RecordingRandom recorder(generator);
     innings::RandomSource& random =
         options.trace ? static_cast<innings::RandomSource&>(recorder) : generator;

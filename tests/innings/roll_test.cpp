@@ -1,7 +1,7 @@
 // The random source behind `roll`: uniform over 1..N, different draws within one clock tick,
 // and the same innings again from the same seed and clock.
-#include "innings/clock_folded_random.h"
-#include "innings/virtual_time.h"
+#include "host/clock_folded_random.h"
+#include "host/virtual_time.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 
 namespace {
 
-using innings::ClockFoldedRandom;
-using innings::VirtualClock;
+using host::ClockFoldedRandom;
+using host::VirtualClock;
 
 // Chi-square over 20 cells with a fixed seed; 43.8 is the 0.1% critical value for 19 degrees
 // of freedom, so a sound generator fails this with a fixed seed only by a broken mapping.

@@ -1,7 +1,7 @@
 // The game as a player without a mouse or without sight meets it: a whole game played from the
 // keyboard alone, and every figure of the scoreboard read out with what it is, through the
 // QAccessible interfaces a screen reader uses.
-#include "innings/virtual_time.h"
+#include "host/virtual_time.h"
 #include "support/fake_host.h"
 #include "support/virtual_qt_pump.h"
 #include "windows/game_flow.h"
@@ -86,7 +86,7 @@ std::function<int(int)> singleThenWicket() {
 
 class Accessibility : public ::testing::Test {
 protected:
-    innings::VirtualClock clock;
+    host::VirtualClock clock;
     VirtualQtPump pump{clock};
     KeyAnsweredBoxes boxes;
     fakes::ScriptedRandom random;

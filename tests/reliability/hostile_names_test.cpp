@@ -2,8 +2,8 @@
 // then a whole innings is played. The scorecard shows the name as typed, as plain text; no
 // control of the scoreboard moves or changes size, the window keeps its size, and the text
 // stays inside its column, at load and when the innings has closed.
-#include "innings/clock_folded_random.h"
-#include "innings/virtual_time.h"
+#include "host/clock_folded_random.h"
+#include "host/virtual_time.h"
 #include "support/fake_host.h"
 #include "windows/fonts.h"
 #include "windows/game_flow.h"
@@ -60,8 +60,8 @@ QPushButton* button(QWidget* window, const char* name) {
 
 // A game on virtual time up to its scoreboard, the line-up filled with `name`.
 struct Game {
-    innings::VirtualClock clock;
-    innings::ClockFoldedRandom random{20240601, clock};
+    host::VirtualClock clock;
+    host::ClockFoldedRandom random{20240601, clock};
     fakes::ScriptedPump pump{clock};
     fakes::RecordingBoxes boxes;
     windows::GameFlow flow{{clock, pump, boxes, random}};

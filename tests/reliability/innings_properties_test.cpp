@@ -2,7 +2,7 @@
 // presses speed keys and refuses to declare at random moments, and innings whose draws walk both
 // ends of every range of every table. Each finds faults the scripted unit tests cannot reach:
 // states that only arise deep in an innings, and off-by-one ranges anywhere in the tables.
-#include "innings/clock_folded_random.h"
+#include "host/clock_folded_random.h"
 #include "innings/innings.h"
 #include "support/fake_host.h"
 #include "support/invariants.h"
@@ -38,8 +38,8 @@ std::optional<std::uint64_t> replaySeed() {
 struct SeededGame {
     explicit SeededGame(std::uint64_t seed) : random(seed, clock) {}
 
-    innings::VirtualClock clock;
-    innings::ClockFoldedRandom random;
+    host::VirtualClock clock;
+    host::ClockFoldedRandom random;
     fakes::ScriptedPump pump{clock};
     fakes::RecordingView view;
     fakes::RecordingBoxes boxes;
@@ -347,7 +347,7 @@ TEST(InningsProperties, EveryRangeBoundaryOfEveryTablePlaysAsTheTablesSay) {
     while (!draws.missed().empty() && innings < 100 && !HasFailure()) {
         ++innings;
         TableReferee referee(draws);
-        innings::VirtualClock clock;
+        host::VirtualClock clock;
         fakes::ScriptedPump pump{clock};
         fakes::RecordingView view;
         fakes::RecordingBoxes boxes;

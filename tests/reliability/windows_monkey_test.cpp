@@ -3,8 +3,8 @@
 // typed or pasted, hostile ones among them, Continue, "  Play again?" answered Yes), with the
 // board's invariants checked after every ball and every figure compared with the control that
 // shows it. Then two hundred innings back to back, to show that nothing piles up.
-#include "innings/clock_folded_random.h"
-#include "innings/virtual_time.h"
+#include "host/clock_folded_random.h"
+#include "host/virtual_time.h"
 #include "support/fake_host.h"
 #include "support/invariants.h"
 #include "support/virtual_qt_pump.h"
@@ -206,8 +206,8 @@ struct MonkeyGame {
                          [this](windows::Scoreboard* board) { watcher.loaded(board); });
     }
 
-    innings::VirtualClock clock;
-    innings::ClockFoldedRandom random;
+    host::VirtualClock clock;
+    host::ClockFoldedRandom random;
     fakes::VirtualQtPump pump{clock};
     AnsweringBoxes boxes;
     Watcher watcher;
@@ -323,7 +323,7 @@ public:
 // Two hundred innings through "  Play again?" at the fastest pace: the windows of each one are
 // destroyed, so the count of live widgets after a cycle stays what it was after the first.
 TEST(WindowsLongPlay, twoHundredInningsLeaveNoWindowBehind) {
-    innings::VirtualClock clock;
+    host::VirtualClock clock;
     WicketEveryBall random;
     fakes::VirtualQtPump pump{clock};
     AnsweringBoxes boxes;

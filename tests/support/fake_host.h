@@ -4,7 +4,7 @@
 #pragma once
 
 #include "innings/innings.h"
-#include "innings/virtual_time.h"
+#include "host/virtual_time.h"
 
 #include <deque>
 #include <functional>
@@ -78,7 +78,7 @@ public:
 // click, a close box. Each event runs once, inside the first pause that reaches its time.
 class ScriptedPump final : public innings::EventPump {
 public:
-    explicit ScriptedPump(innings::VirtualClock& clock) : clock_(clock) {}
+    explicit ScriptedPump(host::VirtualClock& clock) : clock_(clock) {}
 
     void at(innings::Clock::Time when, std::function<void()> event) {
         events_.emplace_back(when, std::move(event));
@@ -99,7 +99,7 @@ public:
     int waits = 0;
 
 private:
-    innings::VirtualClock& clock_;
+    host::VirtualClock& clock_;
     std::vector<std::pair<innings::Clock::Time, std::function<void()>>> events_;
 };
 
@@ -142,7 +142,7 @@ public:
 
 // The whole fake host, and an innings wired to it.
 struct Harness {
-    innings::VirtualClock clock;
+    host::VirtualClock clock;
     ScriptedPump pump{clock};
     ScriptedRandom random;
     RecordingView view;

@@ -2,7 +2,7 @@
 // test's step, then lets virtual time jump to the deadline, so innings run at no delay.
 #pragma once
 
-#include "innings/virtual_time.h"
+#include "host/virtual_time.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -11,7 +11,7 @@ namespace fakes {
 
 class VirtualQtPump final : public innings::EventPump {
 public:
-    explicit VirtualQtPump(innings::VirtualClock& clock) : clock_(clock) {}
+    explicit VirtualQtPump(host::VirtualClock& clock) : clock_(clock) {}
     void runEventsUntil(innings::Clock::Time deadline) override {
         ++waits;
         QCoreApplication::processEvents();
@@ -24,7 +24,7 @@ public:
     int waits = 0;
 
 private:
-    innings::VirtualClock& clock_;
+    host::VirtualClock& clock_;
 };
 
 } // namespace fakes

@@ -1,8 +1,8 @@
 // The real windows played through: Intro to the line-up and the scoreboard, an innings bowled
 // on virtual time from scripted draws, message boxes answered as they open, the Declare button
 // and menu, the speed keys, and every way of ending the program.
-#include "innings/steady_clock.h"
-#include "innings/virtual_time.h"
+#include "host/steady_clock.h"
+#include "host/virtual_time.h"
 #include "support/fake_host.h"
 #include "support/virtual_qt_pump.h"
 #include "windows/controls.h"
@@ -81,7 +81,7 @@ QPushButton* button(QWidget* window, const char* name) {
 
 class Flow : public ::testing::Test {
 protected:
-    innings::VirtualClock clock;
+    host::VirtualClock clock;
     VirtualQtPump pump{clock};
     AnsweringBoxes boxes;
     fakes::ScriptedRandom random;
@@ -410,7 +410,7 @@ namespace {
 // The real pause: it blocks in the event loop and wakes for the next event, long before a far
 // deadline; a deadline already past handles what is pending and returns.
 TEST(QtEventPump, wakesForTheNextEventAndHandlesWhatIsPending) {
-    innings::SteadyClock clock;
+    host::SteadyClock clock;
     windows::QtEventPump pump(clock);
     bool handled = false;
     QTimer::singleShot(0, qApp, [&] { handled = true; });

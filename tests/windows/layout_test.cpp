@@ -1,6 +1,6 @@
 // The built windows against their layout tables, and the tables against the numbers they were
 // drawn with.
-#include "innings/virtual_time.h"
+#include "host/virtual_time.h"
 #include "support/fake_host.h"
 #include "windows/controls.h"
 #include "windows/fonts.h"
@@ -144,8 +144,8 @@ TEST(LineUpLayout, builtWindowMatchesItsTable) {
 
 // A scoreboard as it loads, wired to fakes that nothing in a layout test calls.
 struct FreshScoreboard {
-    innings::VirtualClock clock;
-    innings::VirtualPump pump{clock};
+    host::VirtualClock clock;
+    host::VirtualPump pump{clock};
     fakes::RecordingBoxes boxes;
     fakes::ScriptedRandom random;
     fakes::RecordingFlow flow;

@@ -1,11 +1,13 @@
 // The real monotonic clock of the C++ standard library behind the Clock interface.
 #pragma once
 
-#include "services.h"
+#include "innings/services.h"
 
 #include <chrono>
 
-namespace innings {
+namespace host {
+
+using innings::Clock;
 
 class SteadyClock final : public Clock {
 public:
@@ -15,4 +17,4 @@ public:
     }
 };
 
-} // namespace innings
+} // namespace host

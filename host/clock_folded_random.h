@@ -4,11 +4,14 @@
 // clock still differ; a fixed seed and a virtual clock reproduce a whole innings.
 #pragma once
 
-#include "services.h"
+#include "innings/services.h"
 
 #include <cstdint>
 
-namespace innings {
+namespace host {
+
+using innings::Clock;
+using innings::RandomSource;
 
 class ClockFoldedRandom final : public RandomSource {
 public:
@@ -30,4 +33,4 @@ private:
     Clock& clock_;
 };
 
-} // namespace innings
+} // namespace host

@@ -2,11 +2,14 @@
 // the clock straight to its deadline. With them an innings is bowled at no real delay.
 #pragma once
 
-#include "services.h"
+#include "innings/services.h"
 
 #include <algorithm>
 
-namespace innings {
+namespace host {
+
+using innings::Clock;
+using innings::EventPump;
 
 class VirtualClock final : public Clock {
 public:
@@ -27,4 +30,4 @@ private:
     VirtualClock& clock_;
 };
 
-} // namespace innings
+} // namespace host
