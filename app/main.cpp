@@ -2,27 +2,21 @@
 // the windows; the program ends when the window flow stops the event loop.
 #include "host/clock_folded_random.h"
 #include "host/steady_clock.h"
+#include "windows/application.h"
 #include "windows/close_box_filter.h"
-#include "windows/fonts.h"
 #include "windows/game_flow.h"
-#include "windows/icon.h"
 #include "windows/qt_services.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <cstdint>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Bailsnap"));
-    // Lets a desktop match the windows to the menu entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.bailsnap"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setWindowIcon(windows::gameIcon());
-    // Windows come and go between the line-up and the scoreboard; only the window flow ends
-    // the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-    windows::loadFonts();
+    if (!windows::setUpApplication()) {
+        std::fputs("bailsnap: the built-in fonts could not be loaded\n", stderr);
+        return 1;
+    }
     windows::CloseBoxFilter closeBoxes;
     QApplication::instance()->installNativeEventFilter(&closeBoxes);
 

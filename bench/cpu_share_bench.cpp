@@ -10,6 +10,7 @@
 #include "host/clock_folded_random.h"
 #include "host/steady_clock.h"
 #include "qt_bench_support.h"
+#include "windows/innings_controller.h"
 #include "windows/qt_services.h"
 #include "windows/scoreboard.h"
 
@@ -87,8 +88,10 @@ std::vector<double> measure(innings::Clock& clock, innings::EventPump& pump, con
     Sampler sampler(plan, shares);
     while (!sampler.done()) {
         bench::Finish finish;
-        windows::Scoreboard scoreboard({clock, pump, boxes, random}, finish, finish);
-        scoreboard.load({});
+        windows::Scoreboard scoreboard;
+        windows::InningsController controller({clock, pump, boxes, random}, scoreboard, finish,
+                                              finish);
+        controller.load({});
         scoreboard.show();
         sampler.play(scoreboard);
     }

@@ -11,37 +11,23 @@
 #include "host/clock_folded_random.h"
 #include "host/virtual_time.h"
 #include "qt_bench_support.h"
-#include "windows/fonts.h"
+#include "windows/application.h"
 #include "windows/game_flow.h"
-#include "windows/icon.h"
 #include "windows/intro.h"
 #include "windows/line_up.h"
 #include "windows/qt_services.h"
 #include "windows/scoreboard.h"
+#include "windows/virtual_qt_pump.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 namespace {
-
-// A pause handles what window events are pending, once, and then its time has passed.
-class InstantPump final : public innings::EventPump {
-public:
-    explicit InstantPump(host::VirtualClock& clock) : clock_(clock) {}
-    void runEventsUntil(innings::Clock::Time deadline) override {
-        QCoreApplication::processEvents();
-        clock_.advanceTo(deadline);
-    }
-
-private:
-    host::VirtualClock& clock_;
-};
 
 double residentKb() {
     std::ifstream status("/proc/self/status");
@@ -88,7 +74,7 @@ private:
                 button(lineUp->control(QStringLiteral("Command1")))->click();
             });
         } else if (windows::Scoreboard* board = flow_.scoreboard();
-                   board && board->isVisible() && !board->busy() &&
+                   board && board->isVisible() &&
                    board->playButton()->text() == QStringLiteral("Play")) {
             if (played_++ == 0) {
                 rss.push_back(residentKb());
@@ -120,16 +106,14 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // As the game sets itself up.
-    QApplication::setApplicationName(QStringLiteral("Bailsnap"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setWindowIcon(windows::gameIcon());
-    QApplication::setQuitOnLastWindowClosed(false);
-    windows::loadFonts();
+    if (!windows::setUpApplication()) {
+        std::fputs("bench_memory_growth: the built-in fonts did not load\n", stderr);
+        return 1;
+    }
     const int innings = std::stoi(bench::option(argc, argv, "--innings", "50"));
 
     host::VirtualClock clock;
-    InstantPump pump(clock);
+    windows::VirtualQtPump pump(clock);
     host::ClockFoldedRandom random(1, clock);
     windows::QtMessageBoxes boxes;
     windows::GameFlow flow({clock, pump, boxes, random});

@@ -5,9 +5,10 @@
 //
 // usage: bench_pause_overshoot [--pauses N]
 // Prints {"delay_s":..., "overshoot_ms":[...], "baseline_overshoot_ms":[...]}.
-#include "innings/outcome_tables.h"
 #include "host/steady_clock.h"
+#include "innings/outcome_tables.h"
 #include "qt_bench_support.h"
+#include "windows/innings_controller.h"
 #include "windows/qt_services.h"
 #include "windows/scoreboard.h"
 
@@ -62,9 +63,11 @@ std::vector<double> measure(innings::EventPump& pump, int pauses) {
     bench::Finish finish;
     windows::Scoreboard* board = nullptr;
     TimingDraws draws(clock, noting, pauses, [&] { board->declareAction()->trigger(); });
-    windows::Scoreboard scoreboard({clock, noting, boxes, draws}, finish, finish);
+    windows::Scoreboard scoreboard;
+    windows::InningsController controller({clock, noting, boxes, draws}, scoreboard, finish,
+                                          finish);
     board = &scoreboard;
-    scoreboard.load({});
+    controller.load({});
     scoreboard.show();
     QTimer::singleShot(0, [&] { scoreboard.speedAction(innings::Speed::mnussfast)->trigger(); });
     scoreboard.playButton()->click();

@@ -19,7 +19,7 @@ namespace {
 
 using innings::Answer;
 using innings::Board;
-using innings::Element;
+using innings::Field;
 
 // The input as a stream. Once it runs dry every read gives 0xFF: the player waits, every ball is
 // an appeal given out and every question is answered No, so the game ends within ten balls.
@@ -39,46 +39,6 @@ private:
     std::fprintf(stderr, "innings fuzz: %s\n", what.c_str());
     std::fflush(stderr);
     std::abort();
-}
-
-// Every element of the board, as a view would render it, for comparing two moments.
-std::string everything(const Board& b) {
-    std::string out;
-    for (int e = 0; e <= static_cast<int>(Element::slight2); ++e) {
-        const auto element = static_cast<Element>(e);
-        int count = 1;
-        switch (element) {
-        case Element::lbatsco:
-        case Element::lbatho:
-        case Element::lbatname:
-        case Element::Shape11:
-        case Element::lbathoFore:
-        case Element::lbatscoFore:
-            count = innings::kBatsmen;
-            break;
-        case Element::lnumfall:
-        case Element::ltotfall:
-            count = innings::kFallRows;
-            break;
-        case Element::ballbut:
-        case Element::ballbutVisible:
-            count = innings::kBallsPerOver;
-            break;
-        default:
-            break;
-        }
-        for (int i = 0; i < count; ++i) {
-            if (innings::isColour(element)) {
-                out += std::to_string(b.colour(element, i));
-            } else if (innings::isVisibility(element)) {
-                out += b.shown(element, i) ? "1" : "0";
-            } else {
-                out += b.text(element, i);
-            }
-            out += '|';
-        }
-    }
-    return out;
 }
 
 // What the player does when the game looks at its events.
@@ -132,7 +92,7 @@ public:
             if (!ended_) {
                 innings_->Command1_Click();
             }
-            const std::string before = everything(innings_->board());
+            const Board before = innings_->board();
             if (ended_ != innings_->ended()) {
                 fail("the program ended without the innings knowing");
             }
@@ -145,7 +105,7 @@ public:
                 innings_->mnuFileDeclare_Click();
                 innings_->mnussfast_Click();
                 innings_->endProgram();
-                if (everything(innings_->board()) != before) {
+                if (!(innings_->board() == before)) {
                     fail("the board changed after the end");
                 }
                 if (ends_ != 1) {
@@ -176,10 +136,10 @@ public:
         }
     }
 
-    void changed(const Board&, innings::Change change) override {
+    void changed(const innings::Change& change) override {
         if (ended_ || wentAgain_) {
             fail("the board changed after the scoreboard was left: " +
-                 std::string(innings::elementName(change.element)));
+                 std::string(innings::fieldName(change.field)));
         }
     }
 
@@ -188,7 +148,7 @@ public:
             fail("a message box after the end");
         }
         const std::uint8_t b = bytes_.next();
-        if (box.text.rfind("Innings declared at ", 0) == 0) {
+        if (box.question == innings::Question::Declared) {
             const Board& board = innings_->board();
             const std::string expected = "Innings declared at " +
                                          std::to_string(board.Total.value()) + " for " +
@@ -245,8 +205,8 @@ private:
     void act(Action action) {
         switch (action) {
         case Action::Speed:
-            innings_->setSpeed(
-                static_cast<innings::Speed>(bytes_.next() % innings::kSpeeds.size()));
+            ((*innings_).*innings::Innings::speedHandler(static_cast<innings::Speed>(
+                              bytes_.next() % innings::kSpeeds.size())))();
             break;
         case Action::Declare:
             innings_->Command1_Click();

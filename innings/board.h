@@ -1,11 +1,17 @@
 // The scoreboard's display fields as a record: the engine reads its figures back from here and
-// tells its view which field changed. Fields keep the names of the controls that show them.
+// tells its view what changed. Every field is one row of BAILSNAP_BOARD_FIELDS, which gives its
+// name (that of the control's field), what it holds, how many there are, the control that shows
+// it and what the field sets on that control; the field enum, the record's members and the
+// field table are all made from that one list.
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 namespace innings {
 
@@ -45,99 +51,222 @@ inline constexpr int kBatsmen = 11;
 inline constexpr int kFallRows = 9;
 inline constexpr int kBallsPerOver = 6;
 
-// Every field, colour and visibility of the scoreboard that the innings changes. Names are those
-// of the controls; the looks carry a suffix (`resultBack`) or are named after the shape itself.
-enum class Element : std::uint8_t {
-    // Number fields
-    Total,
-    twickets,
-    battext1,
-    bat1,
-    battext2,
-    bat2,
-    extras,
-    labbyes,
-    lablegbyes,
-    labnoballs,
-    labwides,
-    overs,
-    lmtot,
-    fell,
-    Label25,
-    Label26,
-    lbatsco,  // indexed 0..10
-    lnumfall, // indexed 0..8
-    ltotfall, // indexed 0..8
-    // Text fields
-    result,
-    lmhowout,
-    lbatho,   // indexed 0..10
-    lbatname, // indexed 0..10
-    Command1, // the Play/Declare button's caption
-    // Looks
-    resultBack,
-    resultFore,
-    Shape11,        // background of scorecard row bar 0..10
-    lbathoFore,     // text colour 0..10
-    lbatscoFore,    // text colour 0..10
-    ballbut,        // fill of ball circle 0..5
-    ballbutVisible, // 0..5
-    slight1,        // visibility of the first strike light
-    slight2,
+// What a field holds. Texts the engine writes all come from its own tables, so views of them
+// suffice; the names come from the line-up and are kept as copies.
+using Text = std::string_view;
+using Name = std::string;
+using Shown = bool;
+
+namespace texts {
+// The button's caption while the scoreboard waits for the innings to start.
+inline constexpr Text play = "Play";
+} // namespace texts
+
+// What a field sets on the control that shows it.
+enum class Aspect : std::uint8_t {
+    Caption, // the text it shows
+    Back,    // its background colour
+    Fore,    // its text colour
+    Fill,    // a shape's fill
+    Visible, // shown or hidden
 };
+
+// clang-format off
+// One row per field: name, what it holds, how many, the control that shows it, what it sets
+// there, and its value when the scoreboard is loaded.
+#define BAILSNAP_BOARD_FIELDS(FIELD)                                                   \
+    FIELD(Total,          Number, 1,             Total,    Caption, {})                \
+    FIELD(twickets,       Number, 1,             twickets, Caption, {})                \
+    FIELD(battext1,       Number, 1,             battext1, Caption, {})                \
+    FIELD(bat1,           Number, 1,             bat1,     Caption, {})                \
+    FIELD(battext2,       Number, 1,             battext2, Caption, {})                \
+    FIELD(bat2,           Number, 1,             bat2,     Caption, {})                \
+    FIELD(extras,         Number, 1,             extras,   Caption, {})                \
+    FIELD(labbyes,        Number, 1,             labbyes,  Caption, {})                \
+    FIELD(lablegbyes,     Number, 1,             lablegbyes, Caption, {})              \
+    FIELD(labnoballs,     Number, 1,             labnoballs, Caption, {})              \
+    FIELD(labwides,       Number, 1,             labwides, Caption, {})                \
+    FIELD(overs,          Number, 1,             overs,    Caption, {})                \
+    FIELD(lmtot,          Number, 1,             lmtot,    Caption, {})                \
+    FIELD(fell,           Number, 1,             fell,     Caption, {})                \
+    FIELD(Label25,        Number, 1,             Label25,  Caption, {})                \
+    FIELD(Label26,        Number, 1,             Label26,  Caption, {})                \
+    FIELD(lbatsco,        Number, kBatsmen,      lbatsco,  Caption, {})                \
+    FIELD(lnumfall,       Number, kFallRows,     lnumfall, Caption, {})                \
+    FIELD(ltotfall,       Number, kFallRows,     ltotfall, Caption, {})                \
+    FIELD(result,         Text,   1,             result,   Caption, {})                \
+    FIELD(lmhowout,       Text,   1,             lmhowout, Caption, {})                \
+    FIELD(lbatho,         Text,   kBatsmen,      lbatho,   Caption, {})                \
+    FIELD(lbatname,       Name,   kBatsmen,      lbatname, Caption, {})                \
+    FIELD(Command1,       Text,   1,             Command1, Caption, {texts::play})       \
+    FIELD(resultBack,     Colour, 1,             result,   Back,    {colours::black})    \
+    FIELD(resultFore,     Colour, 1,             result,   Fore,    {colours::yellow})   \
+    FIELD(Shape11,        Colour, kBatsmen,      Shape11,  Fill,    {colours::grey})     \
+    FIELD(lbathoFore,     Colour, kBatsmen,      lbatho,   Fore,    {colours::black})    \
+    FIELD(lbatscoFore,    Colour, kBatsmen,      lbatsco,  Fore,    {colours::black})    \
+    FIELD(ballbut,        Colour, kBallsPerOver, ballbut,  Fill,    {colours::black})    \
+    FIELD(ballbutVisible, Shown,  kBallsPerOver, ballbut,  Visible, {true})              \
+    FIELD(slight1,        Shown,  1,             slight1,  Visible, {false})             \
+    FIELD(slight2,        Shown,  1,             slight2,  Visible, {false})
+// clang-format on
+
+enum class Field : std::uint8_t {
+#define BAILSNAP_FIELD_ENUM(name, type, count, control, aspect, initial) name,
+    BAILSNAP_BOARD_FIELDS(BAILSNAP_FIELD_ENUM)
+#undef BAILSNAP_FIELD_ENUM
+};
+
+enum class Holds : std::uint8_t { NumberField, TextField, NameField, ColourField, ShownField };
+
+struct FieldRow {
+    Field field;
+    std::string_view name; // the control's field, as the trace and the tests call it
+    Holds holds;
+    int count;                // 1 for a single control, else the size of its control array
+    std::string_view control; // the control that shows it ("result" for resultBack)
+    Aspect aspect;
+    int firstSlot; // where its first element stands among all the board's elements
+};
+
+namespace detail {
+template <typename T> constexpr Holds holdsOf() {
+    if constexpr (std::is_same_v<T, Number>) {
+        return Holds::NumberField;
+    } else if constexpr (std::is_same_v<T, Text>) {
+        return Holds::TextField;
+    } else if constexpr (std::is_same_v<T, Name>) {
+        return Holds::NameField;
+    } else if constexpr (std::is_same_v<T, Colour>) {
+        return Holds::ColourField;
+    } else {
+        static_assert(std::is_same_v<T, Shown>);
+        return Holds::ShownField;
+    }
+}
+
+constexpr auto fieldTable() {
+    std::array rows{
+#define BAILSNAP_FIELD_ROW(name, type, count, control, aspect, initial)                            \
+    FieldRow{Field::name, #name, holdsOf<type>(), count, #control, Aspect::aspect, 0},
+        BAILSNAP_BOARD_FIELDS(BAILSNAP_FIELD_ROW)
+#undef BAILSNAP_FIELD_ROW
+    };
+    int slot = 0;
+    for (FieldRow& row : rows) {
+        row.firstSlot = slot;
+        slot += row.count;
+    }
+    return rows;
+}
+} // namespace detail
+
+inline constexpr auto kFields = detail::fieldTable();
+inline constexpr int kFieldSlots = kFields.back().firstSlot + kFields.back().count;
+
+[[nodiscard]] constexpr const FieldRow& fieldRow(Field field) {
+    return kFields[static_cast<std::size_t>(field)];
+}
+[[nodiscard]] constexpr std::string_view fieldName(Field field) {
+    return fieldRow(field).name;
+}
+[[nodiscard]] constexpr bool isNumber(Field field) {
+    return fieldRow(field).holds == Holds::NumberField;
+}
+[[nodiscard]] constexpr bool isColour(Field field) {
+    return fieldRow(field).holds == Holds::ColourField;
+}
+[[nodiscard]] constexpr bool isVisibility(Field field) {
+    return fieldRow(field).holds == Holds::ShownField;
+}
+// The element's place among all the board's elements, 0 to kFieldSlots - 1.
+[[nodiscard]] constexpr int slotOf(Field field, int index) {
+    assert(index >= 0 && index < fieldRow(field).count);
+    return fieldRow(field).firstSlot + index;
+}
+
+// A field's new value as a change carries it. A name is a view of the board's copy, valid while
+// the view is being told.
+using Value = std::variant<Number, Text, Colour, Shown>;
 
 struct Change {
-    Element element{};
+    Field field{};
     int index = 0;
-    friend constexpr bool operator==(Change, Change) = default;
+    Value value;
+    friend bool operator==(const Change&, const Change&) = default;
 };
+
+namespace detail {
+template <typename T, int N>
+using Slots = std::conditional_t<N == 1, T, std::array<T, static_cast<std::size_t>(N)>>;
+
+template <typename T, int N> constexpr Slots<T, N> filledWith(T value) {
+    if constexpr (N == 1) {
+        return value;
+    } else {
+        std::array<T, static_cast<std::size_t>(N)> slots{};
+        slots.fill(value);
+        return slots;
+    }
+}
+
+template <typename T> struct IsArray : std::false_type {};
+template <typename T, std::size_t N> struct IsArray<std::array<T, N>> : std::true_type {};
+
+// The element of a board member that holds a T, or nullptr when the member holds another kind.
+template <typename T, typename Member> constexpr T* element(Member& member, int index) {
+    using Plain = std::remove_cv_t<Member>;
+    if constexpr (std::is_same_v<Plain, std::remove_cv_t<T>>) {
+        assert(index == 0);
+        return &member;
+    } else if constexpr (IsArray<Plain>::value) {
+        if constexpr (std::is_same_v<typename Plain::value_type, std::remove_cv_t<T>>) {
+            return &member.at(static_cast<std::size_t>(index));
+        } else {
+            return nullptr;
+        }
+    } else {
+        return nullptr;
+    }
+}
+} // namespace detail
 
 struct Board {
-    Number Total, twickets, battext1, bat1, battext2, bat2, extras;
-    Number labbyes, lablegbyes, labnoballs, labwides;
-    Number overs, lmtot, fell, Label25, Label26;
-    std::array<Number, kBatsmen> lbatsco{};
-    std::array<Number, kFallRows> lnumfall{};
-    std::array<Number, kFallRows> ltotfall{};
+#define BAILSNAP_FIELD_MEMBER(name, type, count, control, aspect, initial)                         \
+    detail::Slots<type, count> name = detail::filledWith<type, count>(type initial);
+    BAILSNAP_BOARD_FIELDS(BAILSNAP_FIELD_MEMBER)
+#undef BAILSNAP_FIELD_MEMBER
 
-    // Texts the engine writes all come from its own tables, so views of them suffice.
-    std::string_view result, lmhowout;
-    std::array<std::string_view, kBatsmen> lbatho{};
-    std::array<std::string, kBatsmen> lbatname{};
-    std::string_view Command1 = "Play";
+    // The element of `field` that holds a T; the field must hold a T.
+    template <typename T> [[nodiscard]] T& at(Field field, int index = 0) {
+        return *elementOf<T>(*this, field, index);
+    }
+    template <typename T> [[nodiscard]] const T& at(Field field, int index = 0) const {
+        return *elementOf<const T>(*this, field, index);
+    }
+    [[nodiscard]] Number number(Field field, int index = 0) const {
+        return at<Number>(field, index);
+    }
+    // The element's value as a change would carry it.
+    [[nodiscard]] Value value(Field field, int index = 0) const;
+    // The text an element shows, as a view would render it; numbers render as decimal.
+    [[nodiscard]] std::string text(Field field, int index = 0) const;
 
-    Colour resultBack = colours::black;
-    Colour resultFore = colours::yellow;
-    std::array<Colour, kBatsmen> Shape11 = filled<kBatsmen>(colours::grey);
-    std::array<Colour, kBatsmen> lbathoFore = filled<kBatsmen>(colours::black);
-    std::array<Colour, kBatsmen> lbatscoFore = filled<kBatsmen>(colours::black);
-    std::array<Colour, kBallsPerOver> ballbut = filled<kBallsPerOver>(colours::black);
-    std::array<bool, kBallsPerOver> ballbutVisible = filled<kBallsPerOver>(true);
-    bool slight1 = false;
-    bool slight2 = false;
-
-    // The number field behind `element` (a number element only).
-    [[nodiscard]] Number& number(Element element, int index = 0);
-    [[nodiscard]] Number number(Element element, int index = 0) const;
-    // The text `element` shows, as a view would render it; number fields render as decimal.
-    [[nodiscard]] std::string text(Element element, int index = 0) const;
-    // A colour element's value.
-    [[nodiscard]] Colour colour(Element element, int index = 0) const;
-    // A visibility element's value.
-    [[nodiscard]] bool shown(Element element, int index = 0) const;
+    friend bool operator==(const Board&, const Board&) = default;
 
 private:
-    template <std::size_t N, typename T> static constexpr std::array<T, N> filled(T value) {
-        std::array<T, N> a{};
-        a.fill(value);
-        return a;
+    template <typename T, typename Self> static T* elementOf(Self& self, Field field, int index) {
+        T* found = nullptr;
+        switch (field) {
+#define BAILSNAP_FIELD_CASE(name, type, count, control, aspect, initial)                           \
+    case Field::name:                                                                              \
+        found = detail::element<T>(self.name, index);                                              \
+        break;
+            BAILSNAP_BOARD_FIELDS(BAILSNAP_FIELD_CASE)
+#undef BAILSNAP_FIELD_CASE
+        }
+        assert(found != nullptr && "the field holds another kind of value");
+        return found;
     }
 };
-
-[[nodiscard]] bool isNumber(Element element);
-[[nodiscard]] bool isColour(Element element);
-[[nodiscard]] bool isVisibility(Element element);
-// The control name of `element`, as the scoreboard window calls it ("Total", "lbatsco").
-[[nodiscard]] std::string_view elementName(Element element);
 
 } // namespace innings

@@ -51,7 +51,9 @@ public:
     void mnuSFast_Click() { setSpeed(Speed::mnuSFast); }
     void mnuSNormal_Click() { setSpeed(Speed::mnuSNormal); }
     void mnuSSlow_Click() { setSpeed(Speed::mnuSSlow); }
-    void setSpeed(Speed item);
+    // The handler of a Speed menu item, for a host that binds the items from the speed table.
+    using Handler = void (Innings::*)();
+    [[nodiscard]] static Handler speedHandler(Speed item);
 
     // Ends the program from outside the innings (a window's close box): the host's loops are
     // told to stop, and no further step of any running procedure runs.
@@ -81,9 +83,15 @@ private:
     void startit();
     void over1();
     void showruns();
-    void overtimer() { pause(balldelay_); }
-    void overtimer2() { pause(appealdelay_); }
-    void pause(const double& delay);
+    // What a pause waits for. The delay is looked up afresh at every check, so a speed chosen
+    // during the pause acts on that very pause.
+    enum class Delay : std::uint8_t { Ball, Appeal };
+    void overtimer() { pause(Delay::Ball); }
+    void overtimer2() { pause(Delay::Appeal); }
+    void pause(Delay which);
+    [[nodiscard]] double delay(Delay which) const {
+        return which == Delay::Ball ? balldelay_ : appealdelay_;
+    }
     void changestrike();
     void slight1on();
     void slight2on();
@@ -107,14 +115,15 @@ private:
     [[noreturn]] void declare1();
     void ballCompleted();
 
+    void setSpeed(Speed item);
+
     // Field writes; each tells the view when something changed.
-    void setNumber(Element element, int value, int index = 0);
-    void addNumber(Element element, int runs) {
-        setNumber(element, board_.number(element).value() + runs);
-    }
-    void setText(Element element, std::string_view text, int index = 0);
-    void setColour(Element element, Colour colour, int index = 0);
-    void setShown(Element element, bool shown, int index = 0);
+    template <typename T> void set(Field field, T value, int index);
+    void setNumber(Field field, int value, int index = 0) { set(field, Number(value), index); }
+    void addNumber(Field field, int runs) { setNumber(field, board_.number(field).value() + runs); }
+    void setText(Field field, Text text, int index = 0) { set(field, text, index); }
+    void setColour(Field field, Colour colour, int index = 0) { set(field, colour, index); }
+    void setShown(Field field, Shown shown, int index = 0) { set(field, shown, index); }
     Answer ask(const MessageBox& box);
 
     Host host_;

@@ -63,6 +63,37 @@ inline constexpr BallTable kRandomvar4 = lowerOrderTable(575); // numbers 9 to 1
     return Ball::Dot;
 }
 
+inline constexpr std::array<const BallTable*, 4> kBallTables{&kRandomvar, &kRandomvar2,
+                                                             &kRandomvar3, &kRandomvar4};
+
+// Whether `roll(n)` is a ball table's draw, and which table has that N.
+[[nodiscard]] constexpr bool isBallTableN(int n) {
+    for (const BallTable* table : kBallTables) {
+        if (table->n == n) {
+            return true;
+        }
+    }
+    return false;
+}
+[[nodiscard]] constexpr const BallTable& ballTableFor(int n) {
+    for (const BallTable* table : kBallTables) {
+        if (table->n == n) {
+            return *table;
+        }
+    }
+    return kRandomvar;
+}
+
+// The lowest draw of `table` that brings `ball`.
+[[nodiscard]] constexpr int firstDraw(const BallTable& table, Ball ball) {
+    for (const BallRange& row : table.rows) {
+        if (row.ball == ball && row.low <= row.high) {
+            return row.low;
+        }
+    }
+    return 0;
+}
+
 struct Commentary {
     int high; // the row holds draws from the previous row's high + 1 up to here
     std::string_view text;
@@ -90,21 +121,21 @@ struct ExtraRow {
     int high;
     std::string_view text;
     int runs;
-    Element count; // labnoballs, labwides, labbyes or lablegbyes: runs of each kind
+    Field count; // labnoballs, labwides, labbyes or lablegbyes: runs of each kind
     bool changesStrike;
 };
 
 inline constexpr int kExtraN = 115;
 inline constexpr std::array<ExtraRow, 9> kExtras{{
-    {50, "No Ball!", 1, Element::labnoballs, false},
-    {70, "Wide", 1, Element::labwides, false},
-    {80, "Bye", 1, Element::labbyes, true},
-    {85, "Four wides", 4, Element::labwides, false},
-    {90, "Four byes", 4, Element::labbyes, false},
-    {105, "Leg Bye", 1, Element::lablegbyes, true},
-    {109, "Two Leg Byes", 2, Element::lablegbyes, false},
-    {113, "Three Leg Byes", 3, Element::lablegbyes, true},
-    {115, "Four Leg Byes", 4, Element::lablegbyes, false},
+    {50, "No Ball!", 1, Field::labnoballs, false},
+    {70, "Wide", 1, Field::labwides, false},
+    {80, "Bye", 1, Field::labbyes, true},
+    {85, "Four wides", 4, Field::labwides, false},
+    {90, "Four byes", 4, Field::labbyes, false},
+    {105, "Leg Bye", 1, Field::lablegbyes, true},
+    {109, "Two Leg Byes", 2, Field::lablegbyes, false},
+    {113, "Three Leg Byes", 3, Field::lablegbyes, true},
+    {115, "Four Leg Byes", 4, Field::lablegbyes, false},
 }};
 
 inline constexpr int kVerdictN = 20;
@@ -141,7 +172,6 @@ template <typename Row>
 }
 
 namespace texts {
-inline constexpr std::string_view play = "Play";
 inline constexpr std::string_view declare = "Declare";
 inline constexpr std::string_view stop = "Stop";
 inline constexpr std::string_view notOut = "Not Out";

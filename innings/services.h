@@ -12,11 +12,12 @@
 
 namespace innings {
 
-// Renders the board. Told once for every field, colour or visibility the engine changes.
+// Renders the board. Told once for every field, colour or visibility the engine changes, with
+// the element's new value: a view never reads the board back.
 class ScoreboardView {
 public:
     virtual ~ScoreboardView() = default;
-    virtual void changed(const Board& board, Change change) = 0;
+    virtual void changed(const Change& change) = 0;
 };
 
 // A monotonic clock: midnight and changes of the wall clock do not move it.
@@ -40,7 +41,16 @@ enum class Buttons : std::uint8_t { Ok, YesNo };
 enum class Icon : std::uint8_t { None, Question };
 enum class Answer : std::uint8_t { Ok, Yes, No };
 
+// Which of the innings' boxes a box is, so that nobody has to tell them apart by their titles.
+enum class Question : std::uint8_t {
+    Declare,       // "Declare?": Yes or No
+    Declared,      // the declared score; the program ends after it
+    InningsClosed, // the all-out score
+    PlayAgain,     // "Play Again?": Yes or No
+};
+
 struct MessageBox {
+    Question question{};
     std::string_view title;
     std::string text;
     Buttons buttons = Buttons::Ok;

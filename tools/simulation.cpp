@@ -1,9 +1,9 @@
 #include "simulation.h"
 
 #include "host/clock_folded_random.h"
-#include "innings/innings.h"
 #include "host/steady_clock.h"
 #include "host/virtual_time.h"
+#include "innings/innings.h"
 
 #include <array>
 #include <charconv>
@@ -17,7 +17,6 @@ namespace {
 
 using innings::Answer;
 using innings::Board;
-using innings::Element;
 
 // Collects output and hands it to the stream in large blocks.
 class JsonWriter {
@@ -99,7 +98,7 @@ private:
 
 class NullView final : public innings::ScoreboardView {
 public:
-    void changed(const Board&, innings::Change) override {}
+    void changed(const innings::Change&) override {}
 };
 
 // Notes every draw of the ball in play for the trace.
@@ -131,44 +130,40 @@ template <typename Array, typename Write> void list(JsonWriter& json, const Arra
     json.raw("]");
 }
 
+// One key per field of the board, named as the field, in the table's order: numbers and texts
+// as the text the control shows, colours as "#RRGGBB", visibilities as true or false, and a
+// field of a control array as a list.
 void writeBoard(JsonWriter& json, const Board& b) {
     json.raw("{");
-    static constexpr std::array<Element, 18> scalars{
-        Element::Total,      Element::twickets,   Element::battext1, Element::bat1,
-        Element::battext2,   Element::bat2,       Element::extras,   Element::labbyes,
-        Element::lablegbyes, Element::labnoballs, Element::labwides, Element::overs,
-        Element::lmtot,      Element::lmhowout,   Element::fell,     Element::Label25,
-        Element::Label26,    Element::result};
-    for (Element e : scalars) {
-        json.key(innings::elementName(e)).string(b.text(e)).raw(",");
-    }
-    const auto text = [&](const auto& v) { json.string(v.text()); };
-    json.key("lbatsco");
-    list(json, b.lbatsco, text);
-    json.raw(",").key("lbatho");
-    list(json, b.lbatho, [&](std::string_view v) { json.string(v); });
-    json.raw(",").key("lnumfall");
-    list(json, b.lnumfall, text);
-    json.raw(",").key("ltotfall");
-    list(json, b.ltotfall, text);
-    json.raw(",").key("result.back").colour(b.resultBack);
-    json.raw(",").key("result.fore").colour(b.resultFore);
-    json.raw(",").key("Shape11");
-    list(json, b.Shape11, [&](innings::Colour c) { json.colour(c); });
-    json.raw(",").key("ballbut").raw("[");
-    for (std::size_t i = 0; i < b.ballbut.size(); ++i) {
-        if (i > 0) {
+    for (const innings::FieldRow& row : innings::kFields) {
+        if (row.field != innings::kFields.front().field) {
             json.raw(",");
         }
-        if (b.ballbutVisible[i]) {
-            json.colour(b.ballbut[i]);
-        } else {
-            json.string("hidden");
+        json.key(row.name);
+        const auto element = [&](int i) {
+            const innings::Value v = b.value(row.field, i);
+            if (const auto* colour = std::get_if<innings::Colour>(&v)) {
+                json.colour(*colour);
+            } else if (const auto* shown = std::get_if<innings::Shown>(&v)) {
+                json.boolean(*shown);
+            } else {
+                json.string(b.text(row.field, i));
+            }
+        };
+        if (row.count == 1) {
+            element(0);
+            continue;
         }
+        json.raw("[");
+        for (int i = 0; i < row.count; ++i) {
+            if (i > 0) {
+                json.raw(",");
+            }
+            element(i);
+        }
+        json.raw("]");
     }
-    json.raw("],").key("slight1").boolean(b.slight1);
-    json.raw(",").key("slight2").boolean(b.slight2);
-    json.raw(",").key("Command1").string(b.Command1).raw("}");
+    json.raw("}");
 }
 
 // The player: OK to every box, Yes to "Play again?" until enough innings are done, then No.
@@ -189,12 +184,12 @@ public:
 
     Answer show(const innings::MessageBox& box) override {
         if (box.buttons == innings::Buttons::Ok) {
-            if (box.title == "Innings Closed") {
+            if (box.question == innings::Question::InningsClosed) {
                 writeInnings(*current_);
             }
             return Answer::Ok;
         }
-        if (box.title == "Play Again?") {
+        if (box.question == innings::Question::PlayAgain) {
             return summary_.innings < options_.innings ? Answer::Yes : Answer::No;
         }
         return Answer::No; // never declares

@@ -1,13 +1,10 @@
 #include "game_flow.h"
 
-#include "intro.h"
-#include "line_up.h"
-#include "scoreboard.h"
 #include "window_frame.h"
 
 #include <QApplication>
 #include <QPixmapCache>
-#include <algorithm>
+#include <utility>
 
 namespace windows {
 
@@ -15,32 +12,38 @@ GameFlow::GameFlow(const Services& services, innings::BallObserver* observer)
     : services_(services), observer_(observer) {}
 
 GameFlow::~GameFlow() {
-    for (QWidget* w : std::initializer_list<QWidget*>{intro_, lineUp_, scoreboard_}) {
-        delete w;
+    for (QObject* object :
+         std::initializer_list<QObject*>{controller_, scoreboard_, lineUp_, intro_}) {
+        delete object;
     }
-    for (const QPointer<QWidget>& w : unloaded_) {
-        delete w.data();
-    }
+    // And the windows let go whose deferred deletion the event loop has not reached.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void GameFlow::start() {
     intro_ = new Intro;
-    connect(intro_, &Intro::playClicked, this, [this] {
-        intro_->hide();
-        loadLineUp();
-    });
+    connect(intro_, &Intro::playClicked, this, &GameFlow::leaveIntro);
     connect(intro_, &Intro::closeBoxClicked, this, &GameFlow::endProgram);
     // A window's frame is known once it is shown: it is centred straight after.
     intro_->show();
     center(intro_);
 }
 
+void GameFlow::leaveIntro() {
+    if (ended_ || intro_ == nullptr) {
+        return;
+    }
+    intro_->hide();
+    loadLineUp();
+}
+
 void GameFlow::loadLineUp() {
     if (ended_) {
         return;
     }
-    unload(scoreboard_);
-    unload(intro_);
+    release(std::exchange(controller_, nullptr));
+    release(std::exchange(scoreboard_, nullptr));
+    release(std::exchange(intro_, nullptr));
     lineUp_ = new LineUp;
     connect(lineUp_, &LineUp::continueClicked, this, &GameFlow::loadScoreboard);
     connect(lineUp_, &LineUp::exitClicked, this, &GameFlow::endProgram);
@@ -53,11 +56,10 @@ void GameFlow::loadScoreboard() {
     if (ended_ || lineUp_ == nullptr) {
         return;
     }
-    scoreboard_ = new Scoreboard(services_, *this, *this, observer_);
-    connect(scoreboard_, &Scoreboard::handlerReturned, this, &GameFlow::destroyUnloaded,
-            Qt::QueuedConnection);
-    scoreboard_->load(lineUp_->names());
-    unload(lineUp_);
+    scoreboard_ = new Scoreboard;
+    controller_ = new InningsController(services_, *scoreboard_, *this, *this, observer_);
+    controller_->load(lineUp_->names());
+    release(std::exchange(lineUp_, nullptr));
     scoreboard_->show();
     center(scoreboard_);
     Q_EMIT scoreboardLoaded(scoreboard_);
@@ -70,45 +72,20 @@ void GameFlow::playAgain() {
     loadLineUp();
 }
 
-void GameFlow::unload(QWidget* window) {
-    if (window == nullptr) {
+void GameFlow::release(QObject* object) {
+    if (object == nullptr) {
         return;
     }
-    window->hide();
-    if (window == intro_) {
-        intro_ = nullptr;
-    } else if (window == lineUp_) {
-        lineUp_ = nullptr;
-    } else if (window == scoreboard_) {
-        scoreboard_ = nullptr;
+    // No press already queued for it, nor any signal it sends from now on, reaches anything.
+    object->disconnect();
+    if (auto* window = qobject_cast<QWidget*>(object)) {
+        window->hide();
+        // The style caches its pixmaps by palette, and every window brings palettes of its own:
+        // what it cached for a window let go would otherwise stay, about 70 KB an innings, until
+        // the cache's 10 MB are full.
+        connect(window, &QObject::destroyed, [] { QPixmapCache::clear(); });
     }
-    unloaded_.emplace_back(window);
-    QMetaObject::invokeMethod(this, &GameFlow::destroyUnloaded, Qt::QueuedConnection);
-}
-
-void GameFlow::destroyUnloaded() {
-    std::vector<QPointer<QWidget>> keep;
-    bool destroyed = false;
-    for (const QPointer<QWidget>& w : unloaded_) {
-        if (w == nullptr) {
-            continue;
-        }
-        // The scoreboard that bowled the innings waits until its Play handler has returned;
-        // its handlerReturned signal brings us back here.
-        if (const auto* board = qobject_cast<Scoreboard*>(w.data()); board && board->busy()) {
-            keep.push_back(w);
-        } else {
-            delete w.data();
-            destroyed = true;
-        }
-    }
-    unloaded_ = std::move(keep);
-    // The style caches its pixmaps by palette, and every window brings palettes of its own: what
-    // it cached for the windows just destroyed would otherwise stay, about 70 KB an innings,
-    // until the cache's 10 MB are full.
-    if (destroyed) {
-        QPixmapCache::clear();
-    }
+    object->deleteLater();
 }
 
 void GameFlow::endProgram() {

@@ -1,9 +1,14 @@
-// The chain of windows: Intro, then the line-up window, then the scoreboard, and back to a fresh
-// line-up after "Play again". It also ends the program: every window disappears at once and
-// every running event loop stops.
+// The chain of windows: Intro, then the line-up window, then the scoreboard with the innings
+// played on it, and back to a fresh line-up after "Play again". It also ends the program: every
+// window disappears at once and every running event loop stops.
+//
+// A window the flow lets go is disconnected at once, so that no press already queued for it
+// reaches the flow, and is left to Qt's deferred deletion, which waits for every handler running
+// in it (the scoreboard's whole innings) to return. Nothing holds a raw pointer to it.
 #pragma once
 
 #include "innings/innings.h"
+#include "innings_controller.h"
 #include "intro.h"
 #include "line_up.h"
 #include "scoreboard.h"
@@ -11,8 +16,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
-#include <vector>
 
 namespace windows {
 
@@ -34,24 +37,28 @@ public:
     [[nodiscard]] Intro* intro() const { return intro_; }
     [[nodiscard]] LineUp* lineUp() const { return lineUp_; }
     [[nodiscard]] Scoreboard* scoreboard() const { return scoreboard_; }
+    // The innings played on the scoreboard that is shown, if one is.
+    [[nodiscard]] const innings::Innings* innings() const {
+        return controller_ ? &controller_->innings() : nullptr;
+    }
 
 Q_SIGNALS:
-    void scoreboardLoaded(Scoreboard* scoreboard);
+    void scoreboardLoaded(windows::Scoreboard* scoreboard);
 
 private:
+    void leaveIntro();
     void loadLineUp();
     void loadScoreboard();
-    // Unloads a window: it disappears now and is destroyed from the event loop, once no
-    // handler of its own is running any more.
-    void unload(QWidget* window);
-    void destroyUnloaded();
+    // Cuts every connection from the object, hides it if it is a window and leaves it to Qt's
+    // deferred deletion.
+    static void release(QObject* object);
 
     Services services_;
     innings::BallObserver* observer_;
     QPointer<Intro> intro_;
     QPointer<LineUp> lineUp_;
     QPointer<Scoreboard> scoreboard_;
-    std::vector<QPointer<QWidget>> unloaded_;
+    QPointer<InningsController> controller_;
     bool ended_ = false;
 };
 

@@ -9,73 +9,72 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
-#include <exception>
+#include <variant>
 
 namespace windows {
 
-using innings::Element;
-
 namespace {
-
-bool isArray(Element e) {
-    switch (e) {
-    case Element::lbatsco:
-    case Element::lnumfall:
-    case Element::ltotfall:
-    case Element::lbatho:
-    case Element::lbatname:
-    case Element::Shape11:
-    case Element::lbathoFore:
-    case Element::lbatscoFore:
-    case Element::ballbut:
-    case Element::ballbutVisible:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The control that shows an element: a look belongs to the control it colours or hides.
-std::string_view controlName(Element e) {
-    switch (e) {
-    case Element::resultBack:
-    case Element::resultFore:
-        return "result";
-    case Element::lbathoFore:
-        return "lbatho";
-    case Element::lbatscoFore:
-        return "lbatsco";
-    case Element::ballbutVisible:
-        return "ballbut";
-    default:
-        return innings::elementName(e);
-    }
-}
 
 QString qText(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// Stops at once when a control of the table is missing or of another kind than its field
+// needs: that is a fault in the tables, found the first time the window is built.
+template <typename T> T* typed(QWidget* widget, std::string_view control) {
+    auto* typedWidget = dynamic_cast<T*>(widget);
+    if (typedWidget == nullptr) {
+        qFatal("Bailsnap: the scoreboard has no control %.*s of the kind its field needs",
+               static_cast<int>(control.size()), control.data());
+    }
+    return typedWidget;
+}
+
 } // namespace
 
-Scoreboard::Scoreboard(const Services& services, innings::WindowFlow& flow,
-                       innings::Termination& termination, innings::BallObserver* observer)
-    : innings_({*this, services.clock, services.pump, services.messageBoxes, flow, termination,
-                services.random},
-               observer),
-      client_(new QWidget(this)) {
+Scoreboard::Scoreboard() : client_(new QWidget(this)) {
     const Layout& spec = scoreboardLayout();
     applyWindowSpec(this, spec.window);
     setWindowIcon(gameIcon());
     client_->setObjectName(QStringLiteral("client"));
     controls_ = buildControls(spec, client_);
     setCentralWidget(client_);
+    bindTargets();
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connect(playButton(), &QPushButton::clicked, this,
-            [this] { run([this] { innings_.Command1_Click(); }); });
+    connect(button_, &QPushButton::clicked, this, &Scoreboard::playClicked);
     // The button is the window's one control that takes the keyboard: it has the focus at load.
-    playButton()->setFocus();
+    button_->setFocus();
+}
+
+void Scoreboard::bindTargets() {
+    button_ = typed<QPushButton>(control(QStringLiteral("Command1")), "Command1");
+    for (const innings::FieldRow& row : innings::kFields) {
+        for (int i = 0; i < row.count; ++i) {
+            const std::string name = windows::objectName(row.control, row.count > 1 ? i : -1);
+            QWidget* widget = control(QString::fromStdString(name));
+            Target& target = targets_.at(static_cast<std::size_t>(row.firstSlot + i));
+            target.widget = typed<QWidget>(widget, name);
+            switch (row.aspect) {
+            case innings::Aspect::Caption:
+                if (widget == button_) {
+                    target.button = button_;
+                } else {
+                    target.label = typed<Label>(widget, name);
+                }
+                break;
+            case innings::Aspect::Back:
+            case innings::Aspect::Fore:
+                target.label = typed<Label>(widget, name);
+                break;
+            case innings::Aspect::Fill:
+                target.shape = typed<Shape>(widget, name);
+                break;
+            case innings::Aspect::Visible:
+                break;
+            }
+        }
+    }
 }
 
 void Scoreboard::buildMenus() {
@@ -83,8 +82,7 @@ void Scoreboard::buildMenus() {
     file->setObjectName(QStringLiteral("mnuFile"));
     declare_ = file->addAction(QStringLiteral("&Declare"));
     declare_->setObjectName(QStringLiteral("mnuFileDeclare"));
-    connect(declare_, &QAction::triggered, this,
-            [this] { run([this] { innings_.mnuFileDeclare_Click(); }); });
+    connect(declare_, &QAction::triggered, this, &Scoreboard::declareChosen);
 
     QMenu* speed = menuBar()->addMenu(QStringLiteral("&Speed"));
     speed->setObjectName(QStringLiteral("mnuSpeed"));
@@ -95,73 +93,50 @@ void Scoreboard::buildMenus() {
         // The keys work while the innings is bowled, without the menu being opened.
         action->setShortcutContext(Qt::WindowShortcut);
         const innings::Speed item = setting.item;
-        connect(action, &QAction::triggered, this,
-                [this, item] { run([this, item] { innings_.setSpeed(item); }); });
-        speeds_.insert(static_cast<int>(item), action);
+        connect(action, &QAction::triggered, this, [this, item] { Q_EMIT speedChosen(item); });
+        speeds_.at(static_cast<std::size_t>(item)) = action;
     }
 }
 
-QAction* Scoreboard::speedAction(innings::Speed item) const {
-    return speeds_.value(static_cast<int>(item));
-}
-
-QPushButton* Scoreboard::playButton() const {
-    return qobject_cast<QPushButton*>(control(QStringLiteral("Command1")));
-}
-
-template <typename Handler> void Scoreboard::run(Handler handler) {
-    ++depth_;
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        // Nothing may unwind into Qt: a failure ends the program as a close box would.
-        qCritical("Bailsnap: %s", e.what());
-        innings_.endProgram();
-    } catch (...) {
-        qCritical("Bailsnap: unknown failure");
-        innings_.endProgram();
+void Scoreboard::changed(const innings::Change& change) {
+    const innings::FieldRow& row = innings::fieldRow(change.field);
+    const Target& target = targets_.at(static_cast<std::size_t>(row.firstSlot + change.index));
+    const innings::Value& value = change.value;
+    switch (row.aspect) {
+    case innings::Aspect::Caption: {
+        QString text;
+        if (const auto* number = std::get_if<innings::Number>(&value)) {
+            if (!number->blank()) {
+                text = QString::number(number->value());
+            }
+        } else {
+            text = qText(std::get<innings::Text>(value));
+        }
+        if (target.button != nullptr) {
+            target.button->setText(text);
+        } else {
+            target.label->setText(text);
+        }
+        break;
     }
-    --depth_;
-    if (depth_ == 0) {
-        Q_EMIT handlerReturned();
-    }
-}
-
-void Scoreboard::load(const Names& names) {
-    run([this, &names] { innings_.load(names); });
-}
-
-QWidget* Scoreboard::controlFor(innings::Change change) const {
-    const int index = isArray(change.element) ? change.index : -1;
-    return control(QString::fromStdString(windows::objectName(controlName(change.element), index)));
-}
-
-void Scoreboard::changed(const innings::Board& board, innings::Change change) {
-    QWidget* widget = controlFor(change);
-    Q_ASSERT(widget != nullptr);
-    if (widget == nullptr) {
-        return;
-    }
-    const Element e = change.element;
-    if (e == Element::Command1) {
-        static_cast<QPushButton*>(widget)->setText(qText(board.Command1));
-    } else if (innings::isNumber(e) || e == Element::result || e == Element::lmhowout ||
-               e == Element::lbatho || e == Element::lbatname) {
-        static_cast<Label*>(widget)->setText(QString::fromStdString(board.text(e, change.index)));
-    } else if (e == Element::resultBack) {
-        static_cast<Label*>(widget)->setColours(std::nullopt, board.colour(e));
-    } else if (e == Element::resultFore || e == Element::lbathoFore || e == Element::lbatscoFore) {
-        static_cast<Label*>(widget)->setColours(board.colour(e, change.index), std::nullopt);
-    } else if (e == Element::Shape11 || e == Element::ballbut) {
-        static_cast<Shape*>(widget)->setFill(board.colour(e, change.index));
-    } else if (innings::isVisibility(e)) {
-        widget->setVisible(board.shown(e, change.index));
+    case innings::Aspect::Back:
+        target.label->setColours(std::nullopt, std::get<innings::Colour>(value));
+        break;
+    case innings::Aspect::Fore:
+        target.label->setColours(std::get<innings::Colour>(value), std::nullopt);
+        break;
+    case innings::Aspect::Fill:
+        target.shape->setFill(std::get<innings::Colour>(value));
+        break;
+    case innings::Aspect::Visible:
+        target.widget->setVisible(std::get<innings::Shown>(value));
+        break;
     }
 }
 
 void Scoreboard::closeEvent(QCloseEvent* event) {
     event->ignore();
-    innings_.endProgram();
+    Q_EMIT closeBoxClicked();
 }
 
 } // namespace windows

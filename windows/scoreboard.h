@@ -1,57 +1,66 @@
-// The scoreboard window: it shows the innings it plays, one control per field the engine
-// changes, and holds no figure of its own. The innings runs inside its Play button's click
-// handler; `busy()` tells whether any of its handlers is still running.
+// The scoreboard window: a view of the innings. It renders every change the engine tells it, one
+// control per board element, holds no figure of its own and says what the player asks of it
+// through its signals; the innings itself is played by an InningsController.
 #pragma once
 
-#include "innings/innings.h"
-#include "line_up.h"
-#include "services.h"
+#include "innings/board.h"
+#include "innings/services.h"
+#include "innings/speeds.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <array>
 
 class QAction;
 class QPushButton;
 
 namespace windows {
 
+class Label;
+class Shape;
+
 class Scoreboard final : public QMainWindow, public innings::ScoreboardView {
     Q_OBJECT
 public:
-    Scoreboard(const Services& services, innings::WindowFlow& flow,
-               innings::Termination& termination, innings::BallObserver* observer = nullptr);
+    Scoreboard();
 
-    // The window's load: the eleven names go onto the scorecard.
-    void load(const Names& names);
+    void changed(const innings::Change& change) override;
 
-    void changed(const innings::Board& board, innings::Change change) override;
-
-    [[nodiscard]] bool busy() const { return depth_ > 0; }
-    [[nodiscard]] const innings::Innings& innings() const { return innings_; }
     [[nodiscard]] QWidget* client() const { return client_; }
     [[nodiscard]] QWidget* control(const QString& name) const { return controls_.value(name); }
-    [[nodiscard]] QPushButton* playButton() const;
+    [[nodiscard]] QPushButton* playButton() const { return button_; }
     [[nodiscard]] QAction* declareAction() const { return declare_; }
-    [[nodiscard]] QAction* speedAction(innings::Speed item) const;
+    [[nodiscard]] QAction* speedAction(innings::Speed item) const {
+        return speeds_.at(static_cast<std::size_t>(item));
+    }
 
 Q_SIGNALS:
-    // Every handler that was running has returned.
-    void handlerReturned();
+    void playClicked();                    // Command1, whatever its caption
+    void declareChosen();                  // File > Declare
+    void speedChosen(innings::Speed item); // a Speed menu item or its key
+    void closeBoxClicked();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    template <typename Handler> void run(Handler handler);
-    void buildMenus();
-    QWidget* controlFor(innings::Change change) const;
+    // The widget behind one element of the board, typed once when the window is built.
+    struct Target {
+        QWidget* widget = nullptr;
+        Label* label = nullptr;        // a figure, a text or a coloured label
+        Shape* shape = nullptr;        // a filled shape
+        QPushButton* button = nullptr; // the Play/Declare button's caption
+    };
 
-    innings::Innings innings_;
+    void buildMenus();
+    void bindTargets();
+
     QWidget* client_;
     QHash<QString, QWidget*> controls_;
+    QPushButton* button_ = nullptr;
     QAction* declare_ = nullptr;
-    QHash<int, QAction*> speeds_;
-    int depth_ = 0;
+    std::array<QAction*, innings::kSpeeds.size()> speeds_{};
+    std::array<Target, innings::kFieldSlots> targets_{};
 };
 
 } // namespace windows

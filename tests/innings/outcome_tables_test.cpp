@@ -9,7 +9,7 @@
 namespace {
 
 using innings::Board;
-using innings::Element;
+using innings::Field;
 using plan::PlannedInnings;
 
 struct BallResult {
@@ -184,19 +184,19 @@ TEST(Extras, everyRowAddsItsRunsToItsCountAndMovesStrikeAsRun) {
         int low, high;
         const char* text;
         int runs;
-        Element count;
+        Field count;
         bool strike;
     };
     const Row rows[] = {
-        {1, 50, "No Ball!", 1, Element::labnoballs, false},
-        {51, 70, "Wide", 1, Element::labwides, false},
-        {71, 80, "Bye", 1, Element::labbyes, true},
-        {81, 85, "Four wides", 4, Element::labwides, false},
-        {86, 90, "Four byes", 4, Element::labbyes, false},
-        {91, 105, "Leg Bye", 1, Element::lablegbyes, true},
-        {106, 109, "Two Leg Byes", 2, Element::lablegbyes, false},
-        {110, 113, "Three Leg Byes", 3, Element::lablegbyes, true},
-        {114, 115, "Four Leg Byes", 4, Element::lablegbyes, false},
+        {1, 50, "No Ball!", 1, Field::labnoballs, false},
+        {51, 70, "Wide", 1, Field::labwides, false},
+        {71, 80, "Bye", 1, Field::labbyes, true},
+        {81, 85, "Four wides", 4, Field::labwides, false},
+        {86, 90, "Four byes", 4, Field::labbyes, false},
+        {91, 105, "Leg Bye", 1, Field::lablegbyes, true},
+        {106, 109, "Two Leg Byes", 2, Field::lablegbyes, false},
+        {110, 113, "Three Leg Byes", 3, Field::lablegbyes, true},
+        {114, 115, "Four Leg Byes", 4, Field::lablegbyes, false},
     };
     for (const Row& row : rows) {
         for (int draw : {row.low, row.high}) {

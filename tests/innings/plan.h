@@ -21,28 +21,36 @@ struct Step {
 
 // The draw of a ball table that brings `ball` (the first draw of its range).
 inline int ballDraw(int n, Ball ball) {
-    const bool opener = n == 498;
+    innings::Ball outcome = innings::Ball::Dot;
     switch (ball) {
     case Ball::Dot:
-        return 1;
+        outcome = innings::Ball::Dot;
+        break;
     case Ball::Extra:
-        return opener ? 401 : 351;
+        outcome = innings::Ball::Extra;
+        break;
     case Ball::One:
-        return opener ? 411 : 361;
+        outcome = innings::Ball::One;
+        break;
     case Ball::Two:
-        return opener ? 441 : 401;
+        outcome = innings::Ball::Two;
+        break;
     case Ball::Three:
-        return opener ? 451 : 431;
+        outcome = innings::Ball::Three;
+        break;
     case Ball::Four:
-        return opener ? 461 : 451;
+        outcome = innings::Ball::Four;
+        break;
     case Ball::Six:
-        return 486;
+        outcome = innings::Ball::Six;
+        break;
     case Ball::NotOut:
     case Ball::Dropped:
     case Ball::Out:
-        return opener ? 488 : 491;
+        outcome = innings::Ball::Appeal;
+        break;
     }
-    return 1;
+    return innings::firstDraw(innings::ballTableFor(n), outcome);
 }
 
 struct Snapshot {
@@ -75,7 +83,7 @@ public:
         PlannedInnings& p_;
     };
 
-    fakes::Harness h;
+    fakes::Fakes h;
     StoppingPump pump{*this};
     innings::Host host{h.view, h.clock, pump, h.boxes, h.flow, h.flow, *this};
     innings::Innings innings{host, this};
@@ -103,7 +111,7 @@ public:
         if (draw) {
             return draw(n);
         }
-        if (n == 498 || n == 503 || n == 520 || n == 575) {
+        if (innings::isBallTableN(n)) {
             if (next_ >= steps.size()) {
                 ADD_FAILURE() << "the plan ran out after " << steps.size() << " balls";
                 return 1;
@@ -111,12 +119,17 @@ public:
             current_ = steps[next_++];
             return ballDraw(n, current_.ball);
         }
-        switch (n) {
-        case 20:
-            return current_.ball == Ball::NotOut ? 1 : current_.ball == Ball::Dropped ? 11 : 12;
-        default:
-            return current_.draw; // 175, 115 and 960
+        if (n == innings::kVerdictN) {
+            switch (current_.ball) {
+            case Ball::NotOut:
+                return 1;
+            case Ball::Dropped:
+                return innings::kDroppedDraw;
+            default:
+                return innings::kDroppedDraw + 1; // given out
+            }
         }
+        return current_.draw; // the dot ball's commentary, the extra or the mode of dismissal
     }
     std::vector<int> rolls;
 

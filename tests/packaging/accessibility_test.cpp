@@ -3,10 +3,10 @@
 // QAccessible interfaces a screen reader uses.
 #include "host/virtual_time.h"
 #include "support/fake_host.h"
-#include "support/virtual_qt_pump.h"
 #include "windows/game_flow.h"
 #include "windows/layout.h"
 #include "windows/qt_services.h"
+#include "windows/virtual_qt_pump.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -27,9 +27,9 @@
 
 namespace {
 
-using fakes::VirtualQtPump;
+using windows::VirtualQtPump;
 
-using innings::Element;
+using innings::Field;
 
 // The real message boxes, each answered by one key press once it is open.
 class KeyAnsweredBoxes final : public innings::MessageBoxes {
@@ -156,7 +156,7 @@ TEST_F(Accessibility, aWholeGameIsPlayedFromTheKeyboardAlone) {
         case 0:
             EXPECT_EQ(openMenu(board, Qt::Key_S), QStringLiteral("&Speed"));
             press(Qt::Key_P); // Su&per Fast
-            EXPECT_EQ(board->innings().balldelay(), innings::kSpeeds[0].balldelay);
+            EXPECT_EQ(flow.innings()->balldelay(), innings::kSpeeds[0].balldelay);
             break;
         case 1:
             EXPECT_EQ(focused(board), board->playButton());
@@ -183,20 +183,18 @@ TEST_F(Accessibility, aWholeGameIsPlayedFromTheKeyboardAlone) {
 }
 
 struct Figure {
-    Element element;
+    Field element;
     int count; // elements of the control array, 1 for a single control
 };
 
 // Every field the innings writes, as the scoreboard shows it.
 constexpr Figure kFigures[] = {
-    {Element::Total, 1},      {Element::twickets, 1},  {Element::battext1, 1},
-    {Element::bat1, 1},       {Element::battext2, 1},  {Element::bat2, 1},
-    {Element::extras, 1},     {Element::labbyes, 1},   {Element::lablegbyes, 1},
-    {Element::labnoballs, 1}, {Element::labwides, 1},  {Element::overs, 1},
-    {Element::lmtot, 1},      {Element::fell, 1},      {Element::Label25, 1},
-    {Element::Label26, 1},    {Element::lbatsco, 11},  {Element::lnumfall, 9},
-    {Element::ltotfall, 9},   {Element::result, 1},    {Element::lmhowout, 1},
-    {Element::lbatho, 11},    {Element::lbatname, 11},
+    {Field::Total, 1},      {Field::twickets, 1},   {Field::battext1, 1},  {Field::bat1, 1},
+    {Field::battext2, 1},   {Field::bat2, 1},       {Field::extras, 1},    {Field::labbyes, 1},
+    {Field::lablegbyes, 1}, {Field::labnoballs, 1}, {Field::labwides, 1},  {Field::overs, 1},
+    {Field::lmtot, 1},      {Field::fell, 1},       {Field::Label25, 1},   {Field::Label26, 1},
+    {Field::lbatsco, 11},   {Field::lnumfall, 9},   {Field::ltotfall, 9},  {Field::result, 1},
+    {Field::lmhowout, 1},   {Field::lbatho, 11},    {Field::lbatname, 11},
 };
 
 struct Spoken {
@@ -227,7 +225,7 @@ TEST_F(Accessibility, everyScoreboardFigureIsReadWithWhatItIs) {
         for (const Figure& f : kFigures) {
             for (int i = 0; i < f.count; ++i) {
                 const QString name = QString::fromStdString(
-                    windows::objectName(innings::elementName(f.element), f.count > 1 ? i : -1));
+                    windows::objectName(innings::fieldName(f.element), f.count > 1 ? i : -1));
                 auto* label = qobject_cast<QLabel*>(board->control(name));
                 ASSERT_NE(label, nullptr) << name.toStdString();
                 QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);

@@ -119,7 +119,7 @@ TEST_P(HostileNames, areShownLiterallyAndMoveNothing) {
     // At "Innings Closed" every row is grey again; "  Play again?" is answered No.
     bool closed = false;
     game.boxes.onShow = [&](const innings::MessageBox& box) {
-        if (!closed && box.title == "Innings Closed") {
+        if (!closed && box.question == innings::Question::InningsClosed) {
             closed = true;
             expectShownInPlace(*board, name);
         }

@@ -78,14 +78,14 @@ void playSeededInnings(std::uint64_t seed) {
                 g.innings.mnuFileDeclare_Click();
                 break;
             default:
-                g.innings.setSpeed(static_cast<innings::Speed>(action));
+                (g.innings.*innings::Innings::speedHandler(static_cast<innings::Speed>(action)))();
                 break;
             }
         });
     }
     g.boxes.onShow = [&g](const innings::MessageBox& box) {
         // Every question but the last one is a declaration, refused; then play again.
-        if (box.title == "Play Again?") {
+        if (box.question == innings::Question::PlayAgain) {
             g.boxes.answers.push_front(Answer::Yes);
         }
     };

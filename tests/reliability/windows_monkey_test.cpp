@@ -7,11 +7,11 @@
 #include "host/virtual_time.h"
 #include "support/fake_host.h"
 #include "support/invariants.h"
-#include "support/virtual_qt_pump.h"
 #include "windows/fonts.h"
 #include "windows/game_flow.h"
 #include "windows/layout.h"
 #include "windows/qt_services.h"
+#include "windows/virtual_qt_pump.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +33,7 @@
 
 namespace {
 
-using innings::Element;
+using innings::Field;
 
 // The real message boxes, answered by clicking once they are open: OK, No to a declaration,
 // and to "  Play again?" Yes until the last innings.
@@ -44,7 +44,7 @@ public:
 
     innings::Answer show(const innings::MessageBox& box) override {
         ++shown;
-        const bool again = box.title == "Play Again?";
+        const bool again = box.question == innings::Question::PlayAgain;
         QTimer::singleShot(0, qApp, [this, again] {
             auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(open, nullptr) << "no message box is open";
@@ -76,12 +76,12 @@ public:
         ++balls;
         checker_->ballCompleted(inn);
         const innings::Board& b = inn.board();
-        for (int e = 0; e <= static_cast<int>(Element::Command1); ++e) {
-            const auto element = static_cast<Element>(e);
+        for (int e = 0; e <= static_cast<int>(Field::Command1); ++e) {
+            const auto element = static_cast<Field>(e);
             for (int i = 0; i < count(element); ++i) {
                 QWidget* w = control(element, i);
                 const QString expected = qText(b.text(element, i));
-                const QString shown = element == Element::Command1
+                const QString shown = element == Field::Command1
                                           ? static_cast<QPushButton*>(w)->text()
                                           : static_cast<QLabel*>(w)->text();
                 if (shown != expected) {
@@ -89,20 +89,20 @@ public:
                                     "\", the board holds \"" + expected.left(40).toStdString() +
                                     "\"");
                 }
-                if (element == Element::lbatname &&
+                if (element == Field::lbatname &&
                     static_cast<QLabel*>(w)->textFormat() != Qt::PlainText) {
                     found.push_back(name(element, i) + " is not plain text");
                 }
             }
         }
         for (int i = 0; i < innings::kBallsPerOver; ++i) {
-            if (control(Element::ballbut, i)->isHidden() ==
+            if (control(Field::ballbut, i)->isHidden() ==
                 b.ballbutVisible[static_cast<std::size_t>(i)]) {
-                found.push_back(name(Element::ballbut, i) + " shown wrongly");
+                found.push_back(name(Field::ballbut, i) + " shown wrongly");
             }
         }
-        if (control(Element::slight1, 0)->isHidden() == b.slight1 ||
-            control(Element::slight2, 0)->isHidden() == b.slight2) {
+        if (control(Field::slight1, 0)->isHidden() == b.slight1 ||
+            control(Field::slight2, 0)->isHidden() == b.slight2) {
             found.push_back("a strike light shown wrongly");
         }
         for (const auto& [widget, rect] : geometry_) {
@@ -152,24 +152,11 @@ public:
     int balls = 0;
 
 private:
-    static int count(Element e) {
-        switch (e) {
-        case Element::lbatsco:
-        case Element::lbatho:
-        case Element::lbatname:
-            return innings::kBatsmen;
-        case Element::lnumfall:
-        case Element::ltotfall:
-            return innings::kFallRows;
-        default:
-            return 1;
-        }
+    static int count(Field e) { return innings::fieldRow(e).count; }
+    static std::string name(Field e, int i) {
+        return windows::objectName(innings::fieldRow(e).control, count(e) > 1 ? i : -1);
     }
-    static std::string name(Element e, int i) {
-        const bool array = count(e) > 1 || e == Element::ballbut;
-        return windows::objectName(innings::elementName(e), array ? i : -1);
-    }
-    QWidget* control(Element e, int i) const {
+    QWidget* control(Field e, int i) const {
         QWidget* w = board_->control(qText(name(e, i)));
         EXPECT_NE(w, nullptr) << name(e, i);
         return w;
@@ -208,7 +195,7 @@ struct MonkeyGame {
 
     host::VirtualClock clock;
     host::ClockFoldedRandom random;
-    fakes::VirtualQtPump pump{clock};
+    windows::VirtualQtPump pump{clock};
     AnsweringBoxes boxes;
     Watcher watcher;
     windows::GameFlow flow{{clock, pump, boxes, random}, &watcher};
@@ -325,7 +312,7 @@ public:
 TEST(WindowsLongPlay, twoHundredInningsLeaveNoWindowBehind) {
     host::VirtualClock clock;
     WicketEveryBall random;
-    fakes::VirtualQtPump pump{clock};
+    windows::VirtualQtPump pump{clock};
     AnsweringBoxes boxes;
     Watcher watcher;
     windows::GameFlow flow{{clock, pump, boxes, random}, &watcher};
@@ -347,6 +334,8 @@ TEST(WindowsLongPlay, twoHundredInningsLeaveNoWindowBehind) {
             board->playButton()->click();
             QCoreApplication::processEvents();
             if (!flow.ended()) { // back at a fresh line-up
+                // As the game's own event loop does between presses.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 live.emplace_back(QApplication::topLevelWidgets().size(),
                                   QApplication::allWidgets().size());
             }

@@ -3,8 +3,8 @@
 // from a script and recorded, and every change the engine tells its view is kept.
 #pragma once
 
-#include "innings/innings.h"
 #include "host/virtual_time.h"
+#include "innings/innings.h"
 
 #include <deque>
 #include <functional>
@@ -23,19 +23,16 @@ struct Draw {
 // A draw that makes every ball an appeal given out, bowled: innings of ten balls that pass
 // quickly. For `ScriptedRandom::fallback` or any source of draws.
 inline int wicketEveryBall(int n) {
-    switch (n) {
-    case 498:
-    case 503:
-    case 520:
-    case 575:
+    if (innings::isBallTableN(n)) {
         return n; // a ball table's top draw is an appeal
-    case 20:
-        return 20; // given out
-    case 960:
-        return 650; // bowled
-    default:
-        return 1;
     }
+    if (n == innings::kVerdictN) {
+        return innings::kVerdictN; // given out
+    }
+    if (n == innings::kDismissalN) {
+        return innings::kDismissals[1].high; // bowled
+    }
+    return 1;
 }
 
 class ScriptedRandom final : public innings::RandomSource {
@@ -58,7 +55,6 @@ public:
         EXPECT_EQ(d.n, n) << "draw " << rolled.size() << " used the wrong table";
         return d.r;
     }
-    [[nodiscard]] bool exhausted() const { return script_.empty(); }
 
     std::vector<int> rolled;
 
@@ -68,9 +64,7 @@ private:
 
 class RecordingView final : public innings::ScoreboardView {
 public:
-    void changed(const innings::Board&, innings::Change change) override {
-        changes.push_back(change);
-    }
+    void changed(const innings::Change& change) override { changes.push_back(change); }
     std::vector<innings::Change> changes;
 };
 
@@ -140,14 +134,18 @@ public:
     int endCount = 0;
 };
 
-// The whole fake host, and an innings wired to it.
-struct Harness {
+// The whole fake host, with no innings of its own.
+struct Fakes {
     host::VirtualClock clock;
     ScriptedPump pump{clock};
     ScriptedRandom random;
     RecordingView view;
     RecordingBoxes boxes;
     RecordingFlow flow;
+};
+
+// The fake host and an innings wired to it.
+struct Harness : Fakes {
     innings::Host host{view, clock, pump, boxes, flow, flow, random};
     innings::Innings innings{host};
 

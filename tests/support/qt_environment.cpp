@@ -1,10 +1,8 @@
 // One QApplication for every test of the executable, on the offscreen platform, with the
 // program's style, icon and fonts.
-#include "windows/fonts.h"
-#include "windows/icon.h"
+#include "windows/application.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -14,10 +12,7 @@ class QtEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         app_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setWindowIcon(windows::gameIcon());
-        QApplication::setQuitOnLastWindowClosed(false);
-        ASSERT_TRUE(windows::loadFonts());
+        ASSERT_TRUE(windows::setUpApplication());
     }
     void TearDown() override { app_.reset(); }
 

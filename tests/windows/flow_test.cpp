@@ -4,11 +4,11 @@
 #include "host/steady_clock.h"
 #include "host/virtual_time.h"
 #include "support/fake_host.h"
-#include "support/virtual_qt_pump.h"
 #include "windows/controls.h"
 #include "windows/game_flow.h"
 #include "windows/presets.h"
 #include "windows/qt_services.h"
+#include "windows/virtual_qt_pump.h"
 #include "windows/window_frame.h"
 
 #include <QAction>
@@ -26,7 +26,7 @@
 
 namespace {
 
-using fakes::VirtualQtPump;
+using windows::VirtualQtPump;
 
 struct SeenBox {
     QString title;
@@ -72,8 +72,11 @@ private:
     windows::QtMessageBoxes real_;
 };
 
+// Every ball a single.
 int singles(int n) {
-    return n == 498 ? 420 : (n >= 503 && n <= 575 ? 370 : 1);
+    return innings::isBallTableN(n)
+               ? innings::firstDraw(innings::ballTableFor(n), innings::Ball::One)
+               : 1;
 }
 QPushButton* button(QWidget* window, const char* name) {
     return window->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -126,6 +129,12 @@ protected:
     }
 };
 
+// What the game's event loop does once the handler that let a window go has returned; a test
+// that presses its buttons from outside any event loop asks for it.
+void deferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 QString label(windows::Scoreboard* board, const std::string& name) {
     return static_cast<QLabel*>(board->control(QString::fromStdString(name)))->text();
 }
@@ -140,7 +149,7 @@ TEST_F(Flow, playAgainBringsBackAnEmptyLineUpAndTheIntroNeverReturns) {
 
     button(intro, "Command1")->click();
     EXPECT_FALSE(intro->isVisible());
-    QCoreApplication::processEvents();
+    deferredDeletes();
     EXPECT_TRUE(intro.isNull());
     windows::LineUp* lineUp = flow.lineUp();
     ASSERT_TRUE(lineUp->isVisible());
@@ -198,10 +207,10 @@ TEST_F(Flow, playAgainBringsBackAnEmptyLineUpAndTheIntroNeverReturns) {
     };
     board->playButton()->click();
 
-    // The handler has returned; the scoreboard goes only now, from the event loop.
+    // The handler has returned; the scoreboard goes only now, by Qt's deferred deletion.
     ASSERT_FALSE(board.isNull());
     EXPECT_FALSE(board->isVisible());
-    QCoreApplication::processEvents();
+    deferredDeletes();
     EXPECT_TRUE(board.isNull());
     ASSERT_EQ(boxes.seen.size(), 2U);
     const SeenBox& closed = boxes.seen[0];
@@ -253,7 +262,7 @@ TEST_P(Declare, yesReportsTheScoreAndEndsNoPlaysOn) {
     bool offered = false;
     int oversAtOffer = -1;
     const int rc = playUntilEnded(board, [&] {
-        const innings::Innings& innings = board->innings();
+        const innings::Innings& innings = *flow.innings();
         if (!offered && innings.oversdone() == 3) {
             offered = true;
             if (c.fromMenu) {
@@ -288,7 +297,7 @@ TEST_P(Declare, yesReportsTheScoreAndEndsNoPlaysOn) {
         EXPECT_EQ(boxes.seen[1].buttons, QMessageBox::Ok);
     } else {
         EXPECT_EQ(boxes.seen.size(), 1U);
-        EXPECT_EQ(board->innings().oversdone(), 5);
+        EXPECT_EQ(flow.innings()->oversdone(), 5);
     }
 }
 
@@ -311,8 +320,8 @@ TEST_F(Flow, functionKeysChangeThePaceDuringPlay) {
         }
         const innings::SpeedSetting& speed = innings::kSpeeds[next++];
         QTest::keyClick(board, static_cast<Qt::Key>(Qt::Key_F1 + speed.functionKey - 1));
-        EXPECT_EQ(board->innings().balldelay(), speed.balldelay) << speed.name;
-        EXPECT_EQ(board->innings().appealdelay(), speed.appealdelay) << speed.name;
+        EXPECT_EQ(flow.innings()->balldelay(), speed.balldelay) << speed.name;
+        EXPECT_EQ(flow.innings()->appealdelay(), speed.appealdelay) << speed.name;
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(next, innings::kSpeeds.size());
@@ -321,13 +330,13 @@ TEST_F(Flow, functionKeysChangeThePaceDuringPlay) {
 TEST_F(Flow, closingTheScoreboardMidInningsEndsTheProgramAtOnce) {
     windows::Scoreboard* board = toScoreboard();
     const int rc = playUntilEnded(board, [&] {
-        if (board->innings().oversdone() == 2) {
+        if (flow.innings()->oversdone() == 2) {
             board->close();
         }
     });
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(flow.ended());
-    EXPECT_TRUE(board->innings().ended());
+    EXPECT_TRUE(flow.innings()->ended());
     EXPECT_TRUE(boxes.seen.empty());
     expectNoWindowShown();
 }
@@ -337,7 +346,7 @@ TEST_F(Flow, closingTheScoreboardWithAMessageBoxOpenEndsTheProgram) {
     boxes.whileOpen = [board] { board->close(); };
     boxes.answers = {QMessageBox::Yes};
     const int rc = playUntilEnded(board, [&] {
-        if (board->innings().oversdone() == 1) {
+        if (flow.innings()->oversdone() == 1) {
             board->playButton()->click();
         }
     });

@@ -142,14 +142,9 @@ TEST(LineUpLayout, builtWindowMatchesItsTable) {
     EXPECT_FALSE(lineUp.windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 
-// A scoreboard as it loads, wired to fakes that nothing in a layout test calls.
+// A scoreboard as it loads.
 struct FreshScoreboard {
-    host::VirtualClock clock;
-    host::VirtualPump pump{clock};
-    fakes::RecordingBoxes boxes;
-    fakes::ScriptedRandom random;
-    fakes::RecordingFlow flow;
-    windows::Scoreboard board{{clock, pump, boxes, random}, flow, flow};
+    windows::Scoreboard board;
 };
 
 TEST(ScoreboardLayout, builtWindowMatchesItsTableWithTheMenuAboveTheClientArea) {

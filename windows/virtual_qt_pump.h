@@ -1,13 +1,15 @@
-// An event pump for window tests: each wait handles the pending window events once, runs the
-// test's step, then lets virtual time jump to the deadline, so innings run at no delay.
+// An event pump on virtual time for the tests, the screenshot tool and the benchmarks: each wait
+// handles the pending window events once, runs the caller's step if it has one, then lets the
+// clock jump to the deadline, so innings run at no delay.
 #pragma once
 
 #include "host/virtual_time.h"
+#include "innings/services.h"
 
 #include <QCoreApplication>
 #include <functional>
 
-namespace fakes {
+namespace windows {
 
 class VirtualQtPump final : public innings::EventPump {
 public:
@@ -27,4 +29,4 @@ private:
     host::VirtualClock& clock_;
 };
 
-} // namespace fakes
+} // namespace windows

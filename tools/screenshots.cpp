@@ -4,31 +4,17 @@
 // down.
 #include "host/clock_folded_random.h"
 #include "host/virtual_time.h"
-#include "windows/fonts.h"
+#include "windows/application.h"
 #include "windows/game_flow.h"
-#include "windows/icon.h"
 #include "windows/qt_services.h"
+#include "windows/virtual_qt_pump.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <cstdio>
 
 namespace {
-
-// Handles what is pending, then lets virtual time jump to the deadline.
-class VirtualQtPump final : public innings::EventPump {
-public:
-    explicit VirtualQtPump(host::VirtualClock& clock) : clock_(clock) {}
-    void runEventsUntil(innings::Clock::Time deadline) override {
-        QCoreApplication::processEvents();
-        clock_.advanceTo(deadline);
-    }
-
-private:
-    host::VirtualClock& clock_;
-};
 
 class Photographer final : public innings::BallObserver {
 public:
@@ -62,17 +48,14 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setWindowIcon(windows::gameIcon());
-    QApplication::setQuitOnLastWindowClosed(false);
-    if (!windows::loadFonts()) {
+    if (!windows::setUpApplication()) {
         std::fputs("bailsnap_screenshots: the built-in fonts did not load\n", stderr);
         return 1;
     }
 
     host::VirtualClock clock;
     host::ClockFoldedRandom random(20240611, clock);
-    VirtualQtPump pump(clock);
+    windows::VirtualQtPump pump(clock);
     windows::QtMessageBoxes boxes;
     Photographer photographer(folder.filePath(QStringLiteral("scoreboard.png")));
     windows::GameFlow flow({clock, pump, boxes, random}, &photographer);

@@ -1,0 +1,23 @@
+#include "application.h"
+
+#include "fonts.h"
+#include "icon.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace windows {
+
+bool setUpApplication() {
+    QApplication::setApplicationName(QStringLiteral("Bailsnap"));
+    // Lets a desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.bailsnap"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(gameIcon());
+    // Windows come and go between the line-up and the scoreboard; only the window flow ends
+    // the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    return loadFonts();
+}
+
+} // namespace windows

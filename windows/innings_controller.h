@@ -1,0 +1,33 @@
+// Plays one innings on one scoreboard: it owns the engine, hands it the scoreboard as its view
+// and the host's services, and runs the engine's handlers when the scoreboard's controls are
+// used. It is the one place where nothing may unwind into Qt.
+#pragma once
+
+#include "innings/innings.h"
+#include "line_up.h"
+#include "services.h"
+
+#include <QObject>
+
+namespace windows {
+
+class Scoreboard;
+
+class InningsController final : public QObject {
+    Q_OBJECT
+public:
+    InningsController(const Services& services, Scoreboard& scoreboard, innings::WindowFlow& flow,
+                      innings::Termination& termination, innings::BallObserver* observer = nullptr);
+
+    // The scoreboard's load: the eleven names go onto the scorecard.
+    void load(const Names& names);
+
+    [[nodiscard]] const innings::Innings& innings() const { return innings_; }
+
+private:
+    template <typename Handler> void run(Handler handler);
+
+    innings::Innings innings_;
+};
+
+} // namespace windows
