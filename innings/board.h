@@ -231,10 +231,13 @@ template <typename T, typename Member> constexpr T* element(Member& member, int 
 } // namespace detail
 
 struct Board {
+// A member's name cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define BAILSNAP_FIELD_MEMBER(name, type, count, control, aspect, initial)                         \
     detail::Slots<type, count> name = detail::filledWith<type, count>(type initial);
     BAILSNAP_BOARD_FIELDS(BAILSNAP_FIELD_MEMBER)
 #undef BAILSNAP_FIELD_MEMBER
+    // NOLINTEND(bugprone-macro-parentheses)
 
     // The element of `field` that holds a T; the field must hold a T.
     template <typename T> [[nodiscard]] T& at(Field field, int index = 0) {
