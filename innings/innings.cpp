@@ -53,6 +53,11 @@ void Innings::endTheProgram() {
 
 void Innings::Command1_Click() {
     handle([this] {
+        // A side that is all out cannot declare: the pause after the tenth verdict goes on to
+        // the close of the innings.
+        if (wickets_ == 10) {
+            return;
+        }
         if (board_.Command1 == texts::play) {
             setText(Element::Command1, texts::declare);
             startit();
@@ -68,6 +73,9 @@ void Innings::Command1_Click() {
 
 void Innings::mnuFileDeclare_Click() {
     handle([this] {
+        if (wickets_ == 10) {
+            return;
+        }
         if (confirmdeclare() == Answer::Yes) {
             declare1();
         }
