@@ -2,7 +2,8 @@
 // would: mouse clicks and keys through XTest, the window's close box as the WM_DELETE_WINDOW
 // message a window manager sends. At each moment of play the scoreboard (or the one window
 // there is) is closed, and the process must end with status 0, promptly and with nothing from
-// the sanitizers on its output. Each test has an X server and a session bus of its own.
+// the sanitizers on its output. The same holds after the welcome window's Play has been pressed
+// twice on a stopped game. Each test has an X server and a session bus of its own.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (Bool, None, Status) would otherwise rename gtest's functions.
 #include <X11/Xatom.h>
@@ -261,11 +262,13 @@ public:
         XSync(display_, False);
     }
 
-    // With no window manager to hand out the keyboard, the window is given it first.
-    void press(const Shown& w, KeySym key) {
+    // With no window manager to hand out the keyboard, the window is given it first. The server
+    // holds the key back `delay` ms: Qt takes a release and a press of one key that bear the
+    // same time for key repeat, and a player's two presses never do.
+    void press(const Shown& w, KeySym key, unsigned long delay = 0) {
         XSetInputFocus(display_, w.id, RevertToParent, CurrentTime);
         const KeyCode code = XKeysymToKeycode(display_, key);
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, True, delay);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XSync(display_, False);
     }
@@ -581,12 +584,16 @@ std::string describe(const std::optional<int>& status) {
 
 struct DoublePress {
     const char* name;
-    std::function<void(Player&, const Shown&)> press;
+    std::function<void(Player&, const Shown&, unsigned long delay)> press;
 };
 
 void PrintTo(const DoublePress& c, std::ostream* out) {
     *out << c.name;
 }
+
+// Two presses some milliseconds apart, as a player's are. A click needs no gap: Qt takes a
+// second one for a double-click, which presses a button just the same.
+constexpr unsigned long kApart = 10;
 
 class StalledDoublePress : public XSession, public ::testing::WithParamInterface<DoublePress> {};
 
@@ -602,8 +609,8 @@ TEST_P(StalledDoublePress, leavesTheLineUpShownAndItsCloseBoxEndsTheGame) {
     ASSERT_TRUE(intro.has_value()) << readFile(outputPath_);
 
     game_.signal(SIGSTOP);
-    GetParam().press(player, *intro);
-    GetParam().press(player, *intro);
+    GetParam().press(player, *intro, 0);
+    GetParam().press(player, *intro, kApart);
     game_.signal(SIGCONT);
 
     const std::optional<Shown> lineUp = player.waitForCentred("Select players");
@@ -623,9 +630,9 @@ TEST_P(StalledDoublePress, leavesTheLineUpShownAndItsCloseBoxEndsTheGame) {
 }
 
 const DoublePress kDoublePresses[] = {
-    {"space", [](Player& p, const Shown& w) { p.press(w, XK_space); }},
-    {"click",
-     [](Player& p, const Shown& w) { p.click(w, kIntroPlay.centreX(), kIntroPlay.centreY()); }},
+    {"space", [](Player& p, const Shown& w, unsigned long delay) { p.press(w, XK_space, delay); }},
+    {"click", [](Player& p, const Shown& w,
+                 unsigned long) { p.click(w, kIntroPlay.centreX(), kIntroPlay.centreY()); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(OfPlay, StalledDoublePress, ::testing::ValuesIn(kDoublePresses),
