@@ -54,6 +54,11 @@ void Innings::endTheProgram() {
 
 void Innings::Command1_Click() {
     handle([this] {
+        // A side that is all out cannot declare: the pause after the tenth verdict goes on to
+        // the close of the innings.
+        if (wickets_ == 10) {
+            return;
+        }
         if (board_.Command1 == texts::play) {
             setText(Field::Command1, texts::declare);
             startit();
@@ -69,6 +74,9 @@ void Innings::Command1_Click() {
 
 void Innings::mnuFileDeclare_Click() {
     handle([this] {
+        if (wickets_ == 10) {
+            return;
+        }
         if (confirmdeclare() == Answer::Yes) {
             declare1();
         }

@@ -49,8 +49,18 @@ innings::Answer QtMessageBoxes::show(const innings::MessageBox& box) {
         // The close box of a question answers No.
         message.setEscapeButton(no);
     }
+    // The first answer stands: a second press queued behind it (a double-click, a press on
+    // the other button) reaches the box once it is closed, and must not change what it said.
+    // The close box answers before QMessageBox records its escape button, hence the null.
+    bool answered = false;
+    const QAbstractButton* clicked = nullptr;
+    QObject::connect(&message, &QDialog::finished, &message, [&] {
+        if (!answered) {
+            answered = true;
+            clicked = message.clickedButton();
+        }
+    });
     message.exec();
-    const QAbstractButton* clicked = message.clickedButton();
     if (clicked != nullptr && clicked == yes) {
         return innings::Answer::Yes;
     }

@@ -67,6 +67,36 @@ TEST(Declare, inTheFirstOverOrBeforePlayCountsNoOvers) {
     EXPECT_TRUE(before.h.view.changes.empty()) << "an ended program started an innings";
 }
 
+// The pause after the tenth verdict still shows "Declare", but a side that is all out cannot
+// declare: the button and the menu do nothing there, and the innings closes as all out. A Yes
+// is ready for a declaration box, so that one shown by mistake would also end the program.
+TEST(Declare, afterTheTenthWicketDoesNothingAndTheInningsClosesAllOut) {
+    for (bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "File > Declare" : "the button");
+        PlannedInnings p;
+        p.steps = repeat(Ball::Four, 2) + repeat(Ball::Out, 10);
+        p.h.boxes.answers = {Answer::Yes};
+        int clicks = 0;
+        p.stopWhen = [&] {
+            if (p.innings.wickets() == 10 && clicks == 0) {
+                ++clicks;
+                EXPECT_EQ(p.board().Command1, "Declare");
+                fromMenu ? p.innings.mnuFileDeclare_Click() : p.innings.Command1_Click();
+                EXPECT_TRUE(p.h.boxes.shown.empty()) << p.h.boxes.shown.front().box.title;
+            }
+            return false;
+        };
+        p.play();
+        EXPECT_EQ(clicks, 1);
+        ASSERT_EQ(p.h.boxes.shown.size(), 2U);
+        EXPECT_EQ(p.h.boxes.shown[0].box.text, "Innings closed at 8 all out");
+        EXPECT_EQ(p.h.boxes.shown[1].box.text, "  Play again?");
+        EXPECT_EQ(p.h.flow.playAgainCount, 1);
+        EXPECT_EQ(p.h.flow.endCount, 0);
+        EXPECT_EQ(p.board().Command1, "");
+    }
+}
+
 // A close box during a pause or an appeal's hold ends everything: the pause does not finish
 // its ball, and Play's handler returns.
 TEST(EndProgram, closingDuringAPauseOrAnAppealStopsAtOnce) {

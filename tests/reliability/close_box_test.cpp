@@ -2,7 +2,8 @@
 // would: mouse clicks and keys through XTest, the window's close box as the WM_DELETE_WINDOW
 // message a window manager sends. At each moment of play the scoreboard (or the one window
 // there is) is closed, and the process must end with status 0, promptly and with nothing from
-// the sanitizers on its output. Each test has an X server and a session bus of its own.
+// the sanitizers on its output. The same holds after the welcome window's Play has been pressed
+// twice on a stopped game. Each test has an X server and a session bus of its own.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (Bool, None, Status) would otherwise rename gtest's functions.
 #include <X11/Xatom.h>
@@ -156,6 +157,12 @@ public:
 
     [[nodiscard]] bool running() const { return pid_ > 0; }
 
+    void signal(int number) const {
+        if (pid_ > 0) {
+            ::kill(pid_, number);
+        }
+    }
+
     void terminate() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
@@ -255,11 +262,13 @@ public:
         XSync(display_, False);
     }
 
-    // With no window manager to hand out the keyboard, the window is given it first.
-    void press(const Shown& w, KeySym key) {
+    // With no window manager to hand out the keyboard, the window is given it first. The server
+    // holds the key back `delay` ms: Qt takes a release and a press of one key that bear the
+    // same time for key repeat, and a player's two presses never do.
+    void press(const Shown& w, KeySym key, unsigned long delay = 0) {
         XSetInputFocus(display_, w.id, RevertToParent, CurrentTime);
         const KeyCode code = XKeysymToKeycode(display_, key);
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, True, delay);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XSync(display_, False);
     }
@@ -486,7 +495,8 @@ const CloseCase kCases[] = {
     {"whilePlayAgainIsOpen", toPlayAgain},
 };
 
-class CloseBox : public ::testing::TestWithParam<CloseCase> {
+// An X server and a session bus of its own, and the game's output in a file.
+class XSession : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* tmp = std::getenv("TMPDIR");
@@ -521,6 +531,8 @@ protected:
     std::string outputPath_;
 };
 
+class CloseBox : public XSession, public ::testing::WithParamInterface<CloseCase> {};
+
 TEST_P(CloseBox, exitsWithStatusZeroAndNoSanitizerReport) {
     Player player(display_);
     ASSERT_TRUE(player.connected()) << display_;
@@ -552,6 +564,79 @@ TEST_P(CloseBox, exitsWithStatusZeroAndNoSanitizerReport) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMoment, CloseBox, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CloseCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+} // namespace
+
+namespace {
+
+// The exit status, as a test's message reads it.
+std::string describe(const std::optional<int>& status) {
+    if (!status) {
+        return "still running";
+    }
+    if (WIFSIGNALED(*status)) {
+        return "ended by signal " + std::to_string(WTERMSIG(*status));
+    }
+    return "exited with status " + std::to_string(WEXITSTATUS(*status));
+}
+
+struct DoublePress {
+    const char* name;
+    std::function<void(Player&, const Shown&, unsigned long delay)> press;
+};
+
+void PrintTo(const DoublePress& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Two presses some milliseconds apart, as a player's are. A click needs no gap: Qt takes a
+// second one for a double-click, which presses a button just the same.
+constexpr unsigned long kApart = 10;
+
+class StalledDoublePress : public XSession, public ::testing::WithParamInterface<DoublePress> {};
+
+// The welcome window's Play pressed twice while the game is too busy to handle either press
+// (stopped here; a slow start, a double-click or key repeat do the same): the second press
+// reaches the welcome window after the first has already let it go. The game goes on to the
+// line-up, and that window's close box ends it with status 0.
+TEST_P(StalledDoublePress, leavesTheLineUpShownAndItsCloseBoxEndsTheGame) {
+    Player player(display_);
+    ASSERT_TRUE(player.connected()) << display_;
+    game_.start({BAILSNAP_EXECUTABLE}, display_, bus_, outputPath_);
+    const std::optional<Shown> intro = player.waitForCentred("Introduction");
+    ASSERT_TRUE(intro.has_value()) << readFile(outputPath_);
+
+    game_.signal(SIGSTOP);
+    GetParam().press(player, *intro, 0);
+    GetParam().press(player, *intro, kApart);
+    game_.signal(SIGCONT);
+
+    const std::optional<Shown> lineUp = player.waitForCentred("Select players");
+    if (!lineUp) {
+        const std::optional<int> status = game_.waitForExit(kExitGuard);
+        FAIL() << "no line-up; the game " << describe(status) << "\n" << readFile(outputPath_);
+    }
+    EXPECT_FALSE(player.waitForWindow("Introduction", 0s).has_value());
+    player.closeBox(*lineUp);
+    const std::optional<int> status = game_.waitForExit(kExitGuard);
+    const std::string output = readFile(outputPath_);
+    ASSERT_TRUE(status.has_value()) << "still running after its close box\n" << output;
+    EXPECT_EQ(describe(status), "exited with status 0") << output;
+    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer"}) {
+        EXPECT_EQ(output.find(report), std::string::npos) << output;
+    }
+}
+
+const DoublePress kDoublePresses[] = {
+    {"space", [](Player& p, const Shown& w, unsigned long delay) { p.press(w, XK_space, delay); }},
+    {"click", [](Player& p, const Shown& w,
+                 unsigned long) { p.click(w, kIntroPlay.centreX(), kIntroPlay.centreY()); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(OfPlay, StalledDoublePress, ::testing::ValuesIn(kDoublePresses),
+                         [](const ::testing::TestParamInfo<DoublePress>& p) {
                              return std::string(p.param.name);
                          });
 
