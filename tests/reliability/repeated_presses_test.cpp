@@ -8,7 +8,7 @@
 #include "host/virtual_time.h"
 #include "innings/outcome_tables.h"
 #include "support/fake_host.h"
-#include "support/virtual_qt_pump.h"
+#include "windows/virtual_qt_pump.h"
 #include "windows/game_flow.h"
 #include "windows/qt_services.h"
 
@@ -276,7 +276,7 @@ public:
     int depth = 0;
 
 private:
-    fakes::VirtualQtPump inner_;
+    windows::VirtualQtPump inner_;
 };
 
 constexpr int kSettled = 7; // the loop ran dry with the game still on
