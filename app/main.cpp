@@ -2,7 +2,7 @@
 // the windows; the program ends when the window flow stops the event loop.
 #include "host/clock_folded_random.h"
 #include "host/steady_clock.h"
-#include "windows/close_box_filter.h"
+#include "windows/close_requests.h"
 #include "windows/fonts.h"
 #include "windows/game_flow.h"
 #include "windows/icon.h"
@@ -23,8 +23,7 @@ int main(int argc, char* argv[]) {
     // the program.
     QApplication::setQuitOnLastWindowClosed(false);
     windows::loadFonts();
-    windows::CloseBoxFilter closeBoxes;
-    QApplication::instance()->installNativeEventFilter(&closeBoxes);
+    const windows::CloseRequests closeBoxes;
 
     host::SteadyClock clock;
     host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), clock);

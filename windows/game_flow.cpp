@@ -2,6 +2,7 @@
 
 #include "intro.h"
 #include "line_up.h"
+#include "qt_services.h"
 #include "scoreboard.h"
 #include "window_frame.h"
 
@@ -30,9 +31,7 @@ void GameFlow::start() {
         loadLineUp();
     });
     connect(intro_, &Intro::closeBoxClicked, this, &GameFlow::endProgram);
-    // A window's frame is known once it is shown: it is centred straight after.
-    intro_->show();
-    center(intro_);
+    showWindow(intro_);
 }
 
 void GameFlow::loadLineUp() {
@@ -45,8 +44,7 @@ void GameFlow::loadLineUp() {
     connect(lineUp_, &LineUp::continueClicked, this, &GameFlow::loadScoreboard);
     connect(lineUp_, &LineUp::exitClicked, this, &GameFlow::endProgram);
     connect(lineUp_, &LineUp::closeBoxClicked, this, &GameFlow::endProgram);
-    lineUp_->show();
-    center(lineUp_);
+    showWindow(lineUp_);
 }
 
 void GameFlow::loadScoreboard() {
@@ -58,8 +56,8 @@ void GameFlow::loadScoreboard() {
             Qt::QueuedConnection);
     scoreboard_->load(lineUp_->names());
     unload(lineUp_);
-    scoreboard_->show();
-    center(scoreboard_);
+    setMessageBoxOwner(services_.messageBoxes, scoreboard_);
+    showWindow(scoreboard_);
     Q_EMIT scoreboardLoaded(scoreboard_);
 }
 

@@ -26,8 +26,16 @@ void QtEventPump::runEventsUntil(innings::Clock::Time deadline) {
     wake_.stop();
 }
 
+void setMessageBoxOwner(innings::MessageBoxes& boxes, QWidget* owner) {
+    if (auto* qt = dynamic_cast<QtMessageBoxes*>(&boxes)) {
+        qt->setOwner(owner);
+    }
+}
+
 innings::Answer QtMessageBoxes::show(const innings::MessageBox& box) {
-    QMessageBox message;
+    // A box of a window already gone, or of none, has no parent; the window flags stay those of
+    // a dialog either way.
+    QMessageBox message(owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr);
     message.setWindowTitle(
         QString::fromUtf8(box.title.data(), static_cast<qsizetype>(box.title.size())));
     message.setTextFormat(Qt::PlainText);
