@@ -1,18 +1,29 @@
 // The composition root: the real clock, random source, event pump and message boxes, wired to
 // the windows; the program ends when the window flow stops the event loop.
+#include "command_line.h"
 #include "host/clock_folded_random.h"
 #include "host/steady_clock.h"
 #include "windows/close_requests.h"
+#include "windows/display.h"
 #include "windows/fonts.h"
 #include "windows/game_flow.h"
 #include "windows/icon.h"
 #include "windows/qt_services.h"
+#include "windows/signal_ending.h"
 
 #include <QApplication>
 #include <QStyleFactory>
 #include <cstdint>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> status = app::handleCommandLine(argc, argv)) {
+        return *status;
+    }
+    if (!windows::displayAvailable()) {
+        std::fputs(windows::kNoDisplay, stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bailsnap"));
     // Lets a desktop match the windows to the menu entry and its icon.
@@ -31,6 +42,7 @@ int main(int argc, char* argv[]) {
     windows::QtMessageBoxes boxes;
     windows::GameFlow flow({clock, pump, boxes, random});
     flow.start();
+    const windows::SignalEnding signals([&flow] { flow.endProgram(); });
     QApplication::exec();
     return 0;
 }

@@ -54,7 +54,6 @@ void showWindow(QWidget* window) {
         window->move(placeOnScreen(screen->geometry(), outer));
     }
     window->show();
-    window->raise();
     // Without a window manager nobody else hands out the keyboard: the window asks for it.
     window->activateWindow();
 }

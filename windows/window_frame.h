@@ -29,7 +29,7 @@ void center(QWidget* window);
 
 // Shows a window of the flow: placed by its whole outer frame before it first appears (the
 // frame a window manager will give it is asked for beforehand, so the window does not jump),
-// kept on the screen, raised and given the keyboard focus, with a window manager or without.
+// kept on the screen and given the keyboard focus, with a window manager or without.
 // On Wayland the compositor places windows and the position is only a wish.
 void showWindow(QWidget* window);
 
