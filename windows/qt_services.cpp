@@ -43,6 +43,10 @@ innings::Answer QtMessageBoxes::show(const innings::MessageBox& box) {
     message.setIcon(box.icon == innings::Icon::Question ? QMessageBox::Question
                                                         : QMessageBox::NoIcon);
     message.setWindowModality(Qt::ApplicationModal);
+    // A caption and a close box only: a box minimised or maximised apart from its window would
+    // leave the game blocked behind it.
+    message.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     QPushButton* ok = nullptr;
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;

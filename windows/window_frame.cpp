@@ -50,8 +50,10 @@ void showWindow(QWidget* window) {
     if (const QScreen* screen = window->screen()) {
         const QMargins frame = expectedFrameMargins(window);
         const QSize outer = window->size().grownBy(frame);
-        // A top-level window's position is that of its frame's top left corner.
-        window->move(placeOnScreen(screen->geometry(), outer));
+        // Before its first show a window's frame is not known to Qt, so the client area is
+        // placed, inside where the frame will be.
+        const QPoint corner = placeOnScreen(screen->geometry(), outer);
+        window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window->size()));
     }
     window->show();
     // Without a window manager nobody else hands out the keyboard: the window asks for it.

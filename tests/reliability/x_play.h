@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace x_play {
@@ -86,16 +87,24 @@ public:
     ~Process() { kill(); }
 
     // Runs `argv` on that X display and session bus, its output and errors into `outputPath`.
-    void start(std::vector<std::string> argv, const std::string& display, const std::string& bus,
+    // What a child's environment changes: a value to set, or none to remove the variable.
+    using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+    // Runs `argv` with that environment, its output and errors into `outputPath`.
+    void start(std::vector<std::string> argv, const Environment& environment,
                const std::string& outputPath) {
         pid_ = fork();
         if (pid_ < 0) {
             die("fork");
         }
         if (pid_ == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-            unsetenv("QT_QPA_PLATFORM");
+            for (const auto& [name, value] : environment) {
+                if (value) {
+                    setenv(name.c_str(), value->c_str(), 1);
+                } else {
+                    unsetenv(name.c_str());
+                }
+            }
             const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) {
                 die("output");
@@ -156,6 +165,13 @@ public:
     }
 
     [[nodiscard]] bool running() const { return pid_ > 0; }
+    [[nodiscard]] pid_t pid() const { return pid_; }
+
+    void signal(int number) const {
+        if (pid_ > 0) {
+            ::kill(pid_, number);
+        }
+    }
 
     void terminate() {
         if (pid_ > 0) {
@@ -216,6 +232,7 @@ public:
     }
 
     [[nodiscard]] bool connected() const { return display_ != nullptr; }
+    [[nodiscard]] Display* display() const { return display_; }
 
     // The mapped top-level window of that title, once there is one within `timeout`.
     std::optional<Shown> waitForWindow(std::string_view title,
@@ -259,10 +276,119 @@ public:
     // With no window manager to hand out the keyboard, the window is given it first.
     void press(const Shown& w, KeySym key) {
         XSetInputFocus(display_, w.id, RevertToParent, CurrentTime);
+        type(key);
+    }
+
+    // A key, to whichever window has the keyboard.
+    void type(KeySym key) {
         const KeyCode code = XKeysymToKeycode(display_, key);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XSync(display_, False);
+    }
+
+    // The window that has the keyboard focus.
+    Window focus() {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focused, &revert);
+        return focused;
+    }
+
+    // Where the client area's top left corner is on the screen.
+    std::pair<int, int> position(const Shown& w) {
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, w.id, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+
+    [[nodiscard]] std::pair<int, int> screenSize() const {
+        return {DisplayWidth(display_, DefaultScreen(display_)),
+                DisplayHeight(display_, DefaultScreen(display_))};
+    }
+
+    // The window the window manager is told `w` belongs to (WM_TRANSIENT_FOR), or 0.
+    Window transientFor(const Shown& w) {
+        Window owner = 0;
+        return XGetTransientForHint(display_, w.id, &owner) != 0 ? owner : 0;
+    }
+
+    // A property of 32-bit items (CARDINAL or ATOM), empty if it is not set.
+    std::vector<long> property(const Shown& w, const char* name, Atom type) {
+        std::vector<long> items;
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, w.id, XInternAtom(display_, name, False), 0, 1024, False,
+                               type, &actual, &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            if (format == 32) {
+                const auto* longs = reinterpret_cast<const long*>(data);
+                items.assign(longs, longs + count);
+            }
+            XFree(data);
+        }
+        return items;
+    }
+
+    [[nodiscard]] Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
+
+    // Asks for the window to be moved, as a program would (the window manager places its frame).
+    void move(const Shown& w, int x, int y) {
+        XMoveWindow(display_, w.id, x, y);
+        XSync(display_, False);
+    }
+
+    // Asks the window manager to minimise the window, as its title bar would.
+    void iconify(const Shown& w) {
+        XIconifyWindow(display_, w.id, DefaultScreen(display_));
+        XSync(display_, False);
+    }
+
+    // Whether the window manager holds the window minimised, or shown (ICCCM's WM_STATE).
+    bool iconic(const Shown& w) { return wmState(w) == IconicState; }
+    bool managedNormal(const Shown& w) { return wmState(w) == NormalState; }
+
+    // Waits until a window manager runs on the display and answers requests: it has answered
+    // _NET_REQUEST_FRAME_EXTENTS for a window of the test's own.
+    bool waitForWindowManager(Clock::duration timeout) {
+        const Window root = DefaultRootWindow(display_);
+        const Window probe = XCreateSimpleWindow(display_, root, 0, 0, 10, 10, 0, 0, 0);
+        const Shown probed{probe, 10, 10};
+        const auto until = Clock::now() + timeout;
+        bool answered = false;
+        while (!answered && Clock::now() < until) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = probe;
+            event.xclient.message_type = atom("_NET_REQUEST_FRAME_EXTENTS");
+            event.xclient.format = 32;
+            XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &event);
+            XSync(display_, False);
+            answered = waitFor(
+                [&] { return !property(probed, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty(); },
+                std::chrono::milliseconds(100));
+        }
+        XDestroyWindow(display_, probe);
+        XSync(display_, False);
+        return answered;
+    }
+
+    // Waits, polling, until `condition` holds or `timeout` has passed.
+    static bool waitFor(const std::function<bool()>& condition, Clock::duration timeout) {
+        const auto until = Clock::now() + timeout;
+        while (!condition()) {
+            if (Clock::now() >= until) {
+                return false;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+        return true;
     }
 
     // What a window manager sends when the window's close box is clicked.
@@ -279,15 +405,9 @@ public:
     }
 
 private:
-    static bool waitFor(const std::function<bool()>& condition, Clock::duration timeout) {
-        const auto until = Clock::now() + timeout;
-        while (!condition()) {
-            if (Clock::now() >= until) {
-                return false;
-            }
-            std::this_thread::sleep_for(kPoll);
-        }
-        return true;
+    long wmState(const Shown& w) {
+        const std::vector<long> items = property(w, "WM_STATE", atom("WM_STATE"));
+        return items.empty() ? WithdrawnState : items[0];
     }
 
     // With no window manager there is no frame: the window itself is what is centred.
@@ -324,21 +444,28 @@ private:
         return result;
     }
 
-    std::optional<Shown> window(std::string_view wanted) {
+    // A window manager puts each window into a frame of its own: the window is looked for
+    // among the root's children and the frames' children.
+    std::optional<Shown> window(std::string_view wanted, Window under = 0, int depth = 0) {
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
         std::optional<Shown> found;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) ==
-            0) {
+        if (XQueryTree(display_, under != 0 ? under : DefaultRootWindow(display_), &root, &parent,
+                       &children, &count) == 0) {
             return found;
         }
         for (unsigned int i = 0; i < count && !found; ++i) {
             XWindowAttributes a{};
-            if (XGetWindowAttributes(display_, children[i], &a) != 0 && a.map_state == IsViewable &&
-                !a.override_redirect && title(children[i]) == wanted) {
+            if (XGetWindowAttributes(display_, children[i], &a) == 0 || a.map_state != IsViewable ||
+                a.override_redirect) {
+                continue;
+            }
+            if (title(children[i]) == wanted) {
                 found = Shown{children[i], a.width, a.height};
+            } else if (depth < 2) {
+                found = window(wanted, children[i], depth + 1);
             }
         }
         if (children != nullptr) {
@@ -503,8 +630,21 @@ public:
     }
 
     // Starts the game on this display and bus.
-    void startGame(Process& game, std::vector<std::string> argv = {BAILSNAP_EXECUTABLE}) const {
-        game.start(std::move(argv), display_, bus_, outputPath_);
+    // Starts the game on this display and bus, on X11 whatever else the machine offers, with
+    // `extra` changes to its environment.
+    void startGame(Process& game, const Process::Environment& extra = {},
+                   std::vector<std::string> argv = {BAILSNAP_EXECUTABLE}) const {
+        Process::Environment environment{{"DISPLAY", display_},
+                                         {"DBUS_SESSION_BUS_ADDRESS", bus_},
+                                         {"QT_QPA_PLATFORM", std::nullopt},
+                                         {"WAYLAND_DISPLAY", std::nullopt}};
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        game.start(std::move(argv), environment, outputPath_);
+    }
+
+    // Starts another program on this display, its output thrown away.
+    void startOnDisplay(Process& program, std::vector<std::string> argv) const {
+        program.start(std::move(argv), {{"DISPLAY", display_}}, "/dev/null");
     }
 
     [[nodiscard]] const std::string& display() const { return display_; }
