@@ -141,7 +141,7 @@ void Label::setText(const QString& text) {
 }
 
 QFont Label::fontFitting(const QString& text) const {
-    const qreal room = contentsRect().width() - 2 * margin();
+    qreal room = contentsRect().width() - 2 * margin();
     const qreal wide = QFontMetricsF(font_).horizontalAdvance(text);
     if (wordWrap() || wide <= room) {
         return font_;
@@ -149,6 +149,7 @@ QFont Label::fontFitting(const QString& text) const {
     // Widths shrink in proportion to the stretch, give or take rounding: start a little above
     // the proportion and narrow until the line fits, so it is narrowed no more than it must be.
     // A line too wide even at the narrowest is drawn at the narrowest.
+    room -= 2 * kNarrowedGap;
     QFont narrow = font_;
     for (int stretch =
              std::clamp(static_cast<int>(room * 100 / wide) + 3, int{QFont::UltraCondensed}, 99);

@@ -24,6 +24,9 @@ public:
     Label(const ControlSpec& spec, QWidget* parent);
     // Shows `text`, narrowed if need be. It hides QLabel::setText, which would clip instead.
     void setText(const QString& text);
+    // A narrowed text keeps this many pixels clear on each side inside the box, so that it
+    // never runs into the text of the control beside it.
+    static constexpr int kNarrowedGap = 2;
     void setColours(std::optional<innings::Colour> fore, std::optional<innings::Colour> back);
     [[nodiscard]] int border() const { return border_; }
 

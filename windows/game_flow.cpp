@@ -1,5 +1,6 @@
 #include "game_flow.h"
 
+#include "qt_services.h"
 #include "window_frame.h"
 
 #include <QApplication>
@@ -24,9 +25,7 @@ void GameFlow::start() {
     intro_ = new Intro;
     connect(intro_, &Intro::playClicked, this, &GameFlow::leaveIntro);
     connect(intro_, &Intro::closeBoxClicked, this, &GameFlow::endProgram);
-    // A window's frame is known once it is shown: it is centred straight after.
-    intro_->show();
-    center(intro_);
+    showWindow(intro_);
 }
 
 void GameFlow::leaveIntro() {
@@ -48,8 +47,7 @@ void GameFlow::loadLineUp() {
     connect(lineUp_, &LineUp::continueClicked, this, &GameFlow::loadScoreboard);
     connect(lineUp_, &LineUp::exitClicked, this, &GameFlow::endProgram);
     connect(lineUp_, &LineUp::closeBoxClicked, this, &GameFlow::endProgram);
-    lineUp_->show();
-    center(lineUp_);
+    showWindow(lineUp_);
 }
 
 void GameFlow::loadScoreboard() {
@@ -60,8 +58,8 @@ void GameFlow::loadScoreboard() {
     controller_ = new InningsController(services_, *scoreboard_, *this, *this, observer_);
     controller_->load(lineUp_->names());
     release(std::exchange(lineUp_, nullptr));
-    scoreboard_->show();
-    center(scoreboard_);
+    setMessageBoxOwner(services_.messageBoxes, scoreboard_);
+    showWindow(scoreboard_);
     Q_EMIT scoreboardLoaded(scoreboard_);
 }
 

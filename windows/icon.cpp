@@ -8,6 +8,8 @@ namespace {
 #include "bailsnap-16.xpm"
 #include "bailsnap-32.xpm"
 #include "bailsnap-48.xpm"
+#include "bailsnap-64.xpm"
+#include "bailsnap-128.xpm"
 } // namespace
 
 QIcon gameIcon() {
@@ -15,6 +17,8 @@ QIcon gameIcon() {
     icon.addPixmap(QPixmap(bailsnap_16));
     icon.addPixmap(QPixmap(bailsnap_32));
     icon.addPixmap(QPixmap(bailsnap_48));
+    icon.addPixmap(QPixmap(bailsnap_64));
+    icon.addPixmap(QPixmap(bailsnap_128));
     return icon;
 }
 

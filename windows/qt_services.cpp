@@ -26,8 +26,16 @@ void QtEventPump::runEventsUntil(innings::Clock::Time deadline) {
     wake_.stop();
 }
 
+void setMessageBoxOwner(innings::MessageBoxes& boxes, QWidget* owner) {
+    if (auto* qt = dynamic_cast<QtMessageBoxes*>(&boxes)) {
+        qt->setOwner(owner);
+    }
+}
+
 innings::Answer QtMessageBoxes::show(const innings::MessageBox& box) {
-    QMessageBox message;
+    // A box of a window already gone, or of none, has no parent; the window flags stay those of
+    // a dialog either way.
+    QMessageBox message(owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr);
     message.setWindowTitle(
         QString::fromUtf8(box.title.data(), static_cast<qsizetype>(box.title.size())));
     message.setTextFormat(Qt::PlainText);
@@ -35,6 +43,10 @@ innings::Answer QtMessageBoxes::show(const innings::MessageBox& box) {
     message.setIcon(box.icon == innings::Icon::Question ? QMessageBox::Question
                                                         : QMessageBox::NoIcon);
     message.setWindowModality(Qt::ApplicationModal);
+    // A caption and a close box only: a box minimised or maximised apart from its window would
+    // leave the game blocked behind it.
+    message.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     QPushButton* ok = nullptr;
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;

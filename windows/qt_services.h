@@ -3,7 +3,9 @@
 
 #include "innings/services.h"
 
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 namespace windows {
 
@@ -19,10 +21,19 @@ private:
     QTimer wake_;
 };
 
-// Modal message boxes with the given title, plain text, buttons, icon and default button.
+// Modal message boxes with the given title, plain text, buttons, icon and default button. A box
+// belongs to its owner window, if it has one: the window system keeps it over that window
+// (transient for it on X11, its child toplevel on Wayland) and opens it centred on it.
 class QtMessageBoxes final : public innings::MessageBoxes {
 public:
+    void setOwner(QWidget* owner) { owner_ = owner; }
     innings::Answer show(const innings::MessageBox& box) override;
+
+private:
+    QPointer<QWidget> owner_;
 };
+
+// The boxes that `boxes` opens from now on belong to `owner`, if they are the Qt ones.
+void setMessageBoxOwner(innings::MessageBoxes& boxes, QWidget* owner);
 
 } // namespace windows

@@ -1,9 +1,10 @@
-// What the three windows share: the fixed single border, the client area of a table's size and
-// `center`.
+// What the three windows share: the fixed single border, the client area of a table's size, and
+// how a window is shown: centred, on the screen, with the keyboard.
 #pragma once
 
 #include "layout.h"
 
+#include <QMargins>
 #include <QWidget>
 
 namespace windows {
@@ -21,5 +22,15 @@ void center(QWidget* window);
 
 // The place `center` gives a frame of `frame` on a screen of `screen`.
 [[nodiscard]] QPoint centredPosition(const QRect& screen, const QSize& frame);
+
+// That place, moved as little as needed to keep the frame on the screen; a frame larger than
+// the screen keeps its top left corner, and so its caption and menus, on it.
+[[nodiscard]] QPoint placeOnScreen(const QRect& screen, const QSize& frame);
+
+// Shows a window of the flow: placed by its whole outer frame before it first appears (the
+// frame a window manager will give it is asked for beforehand, so the window does not jump),
+// kept on the screen and given the keyboard focus, with a window manager or without.
+// On Wayland the compositor places windows and the position is only a wish.
+void showWindow(QWidget* window);
 
 } // namespace windows

@@ -7,6 +7,8 @@ set(expected_files
     usr/share/icons/hicolor/16x16/apps/org.example.bailsnap.png
     usr/share/icons/hicolor/32x32/apps/org.example.bailsnap.png
     usr/share/icons/hicolor/48x48/apps/org.example.bailsnap.png
+    usr/share/icons/hicolor/64x64/apps/org.example.bailsnap.png
+    usr/share/icons/hicolor/128x128/apps/org.example.bailsnap.png
     usr/share/man/man6/bailsnap.6.gz
     usr/share/metainfo/org.example.bailsnap.metainfo.xml
 )

@@ -4,378 +4,17 @@
 // there is) is closed, and the process must end with status 0, promptly and with nothing from
 // the sanitizers on its output. The same holds after the welcome window's Play has been pressed
 // twice on a stopped game. Each test has an X server and a session bus of its own.
-#include <gtest/gtest.h>
-// After gtest: Xlib's macros (Bool, None, Status) would otherwise rename gtest's functions.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <array>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
+#include "x_play.h"
+
 #include <functional>
-#include <optional>
+#include <gtest/gtest.h>
 #include <ostream>
-#include <sstream>
 #include <string>
-#include <string_view>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace x_play;
 using namespace std::chrono_literals;
-
-// How often a condition seen only from outside (a window mapped, a pixel's colour) is looked at.
-constexpr auto kPoll = 5ms;
-// A guard against a hang, not a measure: how long a closed program may take to go.
-constexpr auto kExitGuard = 10s;
-// Sanitizer builds start slowly; an ordinary start takes well under a second.
-constexpr auto kWindowWait = 30s;
-
-// Places in twips from a client area's top left corner; 15 twips to the pixel.
-struct Rect {
-    int x, y, width, height;
-    [[nodiscard]] int centreX() const { return (x + width / 2) / 15; }
-    [[nodiscard]] int centreY() const { return (y + height / 2) / 15; }
-};
-constexpr Rect kIntroPlay{1785, 1680, 1905, 435};
-constexpr Rect kLineUpFrame{3645, 1125, 1995, 4515};
-constexpr Rect kLineUpFirstTeam{kLineUpFrame.x + 270, kLineUpFrame.y + 360, 1500, 375};
-constexpr Rect kLineUpContinue{1155, 5775, 1590, 420};
-// The scoreboard's client area lies below its menu bar, so its places are taken from the bottom.
-constexpr int kScoreboardClientHeight = 4935;
-constexpr Rect kScoreboardButton{90, 4410, 4965, 420};
-constexpr Rect kFirstBall{1080, 3330, 330, 330};
-constexpr Rect kResult{90, 3870, 4950, 465};
-
-constexpr unsigned long kRed = 0xFF0000;
-constexpr unsigned long kAppealGreen = 0x008000;
-
-[[noreturn]] void die(const char* what) {
-    std::perror(what);
-    std::_Exit(127);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int ignoreXErrors(Display*, XErrorEvent*) {
-    return 0; // a window may go between being listed and being asked about
-}
-
-// A child process, ended with SIGKILL if it is still there when this goes.
-class Process {
-public:
-    Process() = default;
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    ~Process() { kill(); }
-
-    // Runs `argv` on that X display and session bus, its output and errors into `outputPath`.
-    void start(std::vector<std::string> argv, const std::string& display, const std::string& bus,
-               const std::string& outputPath) {
-        pid_ = fork();
-        if (pid_ < 0) {
-            die("fork");
-        }
-        if (pid_ == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-            unsetenv("QT_QPA_PLATFORM");
-            const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) {
-                die("output");
-            }
-            exec(argv);
-        }
-    }
-
-    // Runs a server that prints where it can be reached on descriptor 3, and returns that line.
-    std::string startServer(std::vector<std::string> argv) {
-        std::array<int, 2> fds{};
-        if (pipe(fds.data()) != 0) {
-            die("pipe");
-        }
-        pid_ = fork();
-        if (pid_ < 0) {
-            die("fork");
-        }
-        if (pid_ == 0) {
-            close(fds[0]);
-            if (dup2(fds[1], 3) < 0) {
-                die("dup2");
-            }
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            exec(argv);
-        }
-        close(fds[1]);
-        std::string line;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') {
-            line += c;
-        }
-        close(fds[0]);
-        return line;
-    }
-
-    // The exit status, once the process has ended within `timeout`.
-    std::optional<int> waitForExit(Clock::duration timeout) {
-        const auto until = Clock::now() + timeout;
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t got = waitpid(pid_, &status, WNOHANG);
-            if (got == pid_) {
-                pid_ = -1;
-                return status;
-            }
-            if (got < 0 && errno != EINTR) {
-                return std::nullopt;
-            }
-            if (Clock::now() >= until) {
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return std::nullopt;
-    }
-
-    [[nodiscard]] bool running() const { return pid_ > 0; }
-
-    void signal(int number) const {
-        if (pid_ > 0) {
-            ::kill(pid_, number);
-        }
-    }
-
-    void terminate() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            if (!waitForExit(5s)) {
-                kill();
-            }
-        }
-    }
-
-    void kill() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    [[noreturn]] static void exec(std::vector<std::string>& argv) {
-        std::vector<char*> args;
-        for (std::string& a : argv) {
-            args.push_back(a.data());
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        die(args[0]);
-    }
-
-    pid_t pid_ = -1;
-};
-
-// A top-level window: its X id and where its client area starts on the screen.
-struct Shown {
-    Window id = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The player's side of the X connection: finding windows by title, clicking, typing, looking.
-class Player {
-public:
-    explicit Player(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
-        if (display_ != nullptr) {
-            XSetErrorHandler(ignoreXErrors);
-            protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
-            deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-            netName_ = XInternAtom(display_, "_NET_WM_NAME", False);
-            utf8_ = XInternAtom(display_, "UTF8_STRING", False);
-        }
-    }
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
-    ~Player() {
-        if (display_ != nullptr) {
-            XCloseDisplay(display_);
-        }
-    }
-
-    [[nodiscard]] bool connected() const { return display_ != nullptr; }
-
-    // The mapped top-level window of that title, once there is one within `timeout`.
-    std::optional<Shown> waitForWindow(std::string_view title,
-                                       Clock::duration timeout = kWindowWait) {
-        std::optional<Shown> found;
-        if (!waitFor([&] { return (found = window(title)).has_value(); }, timeout)) {
-            return std::nullopt;
-        }
-        return found;
-    }
-
-    // The same for one of the game's own windows, once it also stands centred on the screen: it
-    // is placed straight after it is shown, and a click aimed before that would land beside it.
-    std::optional<Shown> waitForCentred(std::string_view title) {
-        std::optional<Shown> found;
-        if (!waitFor([&] { return (found = window(title)).has_value() && centred(*found); },
-                     kWindowWait)) {
-            return std::nullopt;
-        }
-        return found;
-    }
-
-    // Waits until the client-area pixel at (x, y) pixels shows `colour`.
-    bool waitForColour(const Shown& w, int x, int y, unsigned long colour,
-                       Clock::duration timeout) {
-        return waitFor([&] { return pixel(w, x, y) == colour; }, timeout);
-    }
-
-    void click(const Shown& w, int x, int y) {
-        int rootX = 0;
-        int rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(display_, w.id, DefaultRootWindow(display_), x, y, &rootX, &rootY,
-                              &child);
-        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XSync(display_, False);
-    }
-
-    // With no window manager to hand out the keyboard, the window is given it first. The server
-    // holds the key back `delay` ms: Qt takes a release and a press of one key that bear the
-    // same time for key repeat, and a player's two presses never do.
-    void press(const Shown& w, KeySym key, unsigned long delay = 0) {
-        XSetInputFocus(display_, w.id, RevertToParent, CurrentTime);
-        const KeyCode code = XKeysymToKeycode(display_, key);
-        XTestFakeKeyEvent(display_, code, True, delay);
-        XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        XSync(display_, False);
-    }
-
-    // What a window manager sends when the window's close box is clicked.
-    void closeBox(const Shown& w) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = w.id;
-        event.xclient.message_type = protocols_;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(deleteWindow_);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, w.id, False, NoEventMask, &event);
-        XSync(display_, False);
-    }
-
-private:
-    static bool waitFor(const std::function<bool()>& condition, Clock::duration timeout) {
-        const auto until = Clock::now() + timeout;
-        while (!condition()) {
-            if (Clock::now() >= until) {
-                return false;
-            }
-            std::this_thread::sleep_for(kPoll);
-        }
-        return true;
-    }
-
-    // With no window manager there is no frame: the window itself is what is centred.
-    bool centred(const Shown& w) {
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        const Window root = DefaultRootWindow(display_);
-        XTranslateCoordinates(display_, w.id, root, 0, 0, &x, &y, &child);
-        const int screenWidth = DisplayWidth(display_, DefaultScreen(display_));
-        const int screenHeight = DisplayHeight(display_, DefaultScreen(display_));
-        return x == (screenWidth - w.width) / 2 && y == (screenHeight - w.height) / 2;
-    }
-
-    std::string title(Window id) {
-        std::string result;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, id, netName_, 0, 1024, False, utf8_, &type, &format,
-                               &count, &after, &data) == Success &&
-            data != nullptr) {
-            result.assign(reinterpret_cast<const char*>(data), count);
-            XFree(data);
-            return result;
-        }
-        char* name = nullptr;
-        if (XFetchName(display_, id, &name) != 0 && name != nullptr) {
-            result = name;
-            XFree(name);
-        }
-        return result;
-    }
-
-    std::optional<Shown> window(std::string_view wanted) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        std::optional<Shown> found;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) ==
-            0) {
-            return found;
-        }
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            XWindowAttributes a{};
-            if (XGetWindowAttributes(display_, children[i], &a) != 0 && a.map_state == IsViewable &&
-                !a.override_redirect && title(children[i]) == wanted) {
-                found = Shown{children[i], a.width, a.height};
-            }
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        return found;
-    }
-
-    std::optional<unsigned long> pixel(const Shown& w, int x, int y) {
-        XImage* image = XGetImage(display_, w.id, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return std::nullopt;
-        }
-        const unsigned long value = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        XDestroyImage(image);
-        return value;
-    }
-
-    Display* display_;
-    Atom protocols_ = 0;
-    Atom deleteWindow_ = 0;
-    Atom netName_ = 0;
-    Atom utf8_ = 0;
-};
-
-// The scoreboard's places, counted from the bottom of its window.
-int scoreboardY(const Shown& board, int twips) {
-    return board.height - (kScoreboardClientHeight - twips) / 15;
-}
 
 // What the steps before the close leave behind: the window whose close box is clicked.
 using Moment = std::function<std::optional<Shown>(Player&)>;
@@ -389,101 +28,6 @@ void PrintTo(const CloseCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::optional<Shown> toLineUp(Player& p) {
-    const auto intro = p.waitForCentred("Introduction");
-    if (!intro) {
-        return std::nullopt;
-    }
-    p.click(*intro, kIntroPlay.centreX(), kIntroPlay.centreY());
-    return p.waitForCentred("Select players");
-}
-
-std::optional<Shown> toScoreboard(Player& p) {
-    const auto lineUp = toLineUp(p);
-    if (!lineUp) {
-        return std::nullopt;
-    }
-    p.click(*lineUp, kLineUpFirstTeam.centreX(), kLineUpFirstTeam.centreY());
-    p.click(*lineUp, kLineUpContinue.centreX(), kLineUpContinue.centreY());
-    return p.waitForCentred("Bailsnap");
-}
-
-void clickScoreboardButton(Player& p, const Shown& board) {
-    p.click(board, kScoreboardButton.centreX(), scoreboardY(board, kScoreboardButton.y) + 14);
-}
-
-// Play pressed: the first ball's circle lights red for the pause before it is bowled.
-std::optional<Shown> toFirstPause(Player& p) {
-    const auto board = toScoreboard(p);
-    if (!board) {
-        return std::nullopt;
-    }
-    clickScoreboardButton(p, *board);
-    if (!p.waitForColour(*board, kFirstBall.centreX(), scoreboardY(*board, kFirstBall.y) + 11, kRed,
-                         kWindowWait)) {
-        ADD_FAILURE() << "the first ball's circle never lit";
-        return std::nullopt;
-    }
-    return board;
-}
-
-// Play pressed and Super Fast chosen with F1.
-std::optional<Shown> toSuperFastPlay(Player& p) {
-    const auto board = toFirstPause(p);
-    if (board) {
-        p.press(*board, XK_F1);
-    }
-    return board;
-}
-
-// An appeal holds the play with the commentary line on green.
-std::optional<Shown> toAppeal(Player& p) {
-    const auto board = toSuperFastPlay(p);
-    if (board &&
-        !p.waitForColour(*board, 8, scoreboardY(*board, kResult.y) + 15, kAppealGreen, 120s)) {
-        ADD_FAILURE() << "no appeal within two minutes at Super Fast";
-        return std::nullopt;
-    }
-    return board;
-}
-
-std::optional<Shown> toDeclareBox(Player& p) {
-    const auto board = toFirstPause(p);
-    if (board) {
-        clickScoreboardButton(p, *board);
-        if (!p.waitForWindow("Declare?")) {
-            ADD_FAILURE() << "the Declare button opened no box";
-            return std::nullopt;
-        }
-    }
-    return board;
-}
-
-// A whole innings at Super Fast, to its first message box.
-std::optional<Shown> toInningsClosed(Player& p) {
-    const auto board = toSuperFastPlay(p);
-    if (board && !p.waitForWindow("Innings Closed", 280s)) {
-        ADD_FAILURE() << "the innings did not close within 280 s at Super Fast";
-        return std::nullopt;
-    }
-    return board;
-}
-
-std::optional<Shown> toPlayAgain(Player& p) {
-    const auto board = toInningsClosed(p);
-    if (board) {
-        const auto box = p.waitForWindow("Innings Closed");
-        if (box) {
-            p.press(*box, XK_Return);
-        }
-        if (!box || !p.waitForWindow("Play Again?")) {
-            ADD_FAILURE() << "OK on \"Innings Closed\" brought no \"Play Again?\"";
-            return std::nullopt;
-        }
-    }
-    return board;
-}
-
 const CloseCase kCases[] = {
     {"introduction", [](Player& p) { return p.waitForCentred("Introduction"); }},
     {"lineUp", toLineUp},
@@ -495,81 +39,38 @@ const CloseCase kCases[] = {
     {"whilePlayAgainIsOpen", toPlayAgain},
 };
 
-// An X server and a session bus of its own, and the game's output in a file.
-class XSession : public ::testing::Test {
+class CloseBox : public ::testing::TestWithParam<CloseCase> {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/bailsnap-XXXXXX";
-        ASSERT_NE(mkstemp(pattern.data()), -1);
-        outputPath_ = pattern;
+    void SetUp() override { ASSERT_TRUE(session_.start()) << "no Xvfb or no session bus"; }
 
-        const std::string number =
-            server_.startServer({XVFB_EXECUTABLE, "-displayfd", "3", "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"});
-        ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
-        display_ = ":" + number;
-        // A desktop session has a message bus; without one Qt's attempt to reach it leaves
-        // libdbus holding a buffer at exit, which LeakSanitizer reports for any Qt program.
-        bus_ = busServer_.startServer(
-            {DBUS_DAEMON_EXECUTABLE, "--session", "--nofork", "--nopidfile", "--print-address=3"});
-        ASSERT_FALSE(bus_.empty()) << "dbus-daemon gave no address";
-    }
-
-    void TearDown() override {
-        game_.kill();
-        busServer_.terminate();
-        server_.terminate();
-        std::remove(outputPath_.c_str());
-    }
-
-    Process server_;
-    Process busServer_;
-    Process game_;
-    std::string display_;
-    std::string bus_;
-    std::string outputPath_;
+    XSession session_;
+    Process game_; // ended before the session
 };
 
-class CloseBox : public XSession, public ::testing::WithParamInterface<CloseCase> {};
-
 TEST_P(CloseBox, exitsWithStatusZeroAndNoSanitizerReport) {
-    Player player(display_);
-    ASSERT_TRUE(player.connected()) << display_;
-    game_.start({BAILSNAP_EXECUTABLE}, display_, bus_, outputPath_);
+    Player player(session_.display());
+    ASSERT_TRUE(player.connected()) << session_.display();
+    session_.startGame(game_);
 
     const std::optional<Shown> window = GetParam().reach(player);
-    ASSERT_TRUE(window.has_value()) << "never reached the moment\n" << readFile(outputPath_);
-    ASSERT_TRUE(game_.running()) << readFile(outputPath_);
+    ASSERT_TRUE(window.has_value()) << "never reached the moment\n" << session_.output();
+    ASSERT_TRUE(game_.running()) << session_.output();
 
     const auto closed = Clock::now();
     player.closeBox(*window);
     const std::optional<int> status = game_.waitForExit(kExitGuard);
     const double seconds = std::chrono::duration<double>(Clock::now() - closed).count();
-    const std::string output = readFile(outputPath_);
-
-    ASSERT_TRUE(status.has_value())
-        << "still running " << kExitGuard.count() << " s after its close box was clicked\n"
-        << output;
-    std::printf("%s: exited %.3f s after the close box\n", GetParam().name, seconds);
-    RecordProperty("seconds_to_exit", std::to_string(seconds));
-    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << output;
-    if (WIFEXITED(*status)) {
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << output;
+    if (status) {
+        std::printf("%s: exited %.3f s after the close box\n", GetParam().name, seconds);
+        RecordProperty("seconds_to_exit", std::to_string(seconds));
     }
-    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer"}) {
-        EXPECT_EQ(output.find(report), std::string::npos) << output;
-    }
+    expectCleanExit(status, session_.output());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMoment, CloseBox, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CloseCase>& p) {
                              return std::string(p.param.name);
                          });
-
-} // namespace
-
-namespace {
 
 // The exit status, as a test's message reads it.
 std::string describe(const std::optional<int>& status) {
@@ -595,18 +96,24 @@ void PrintTo(const DoublePress& c, std::ostream* out) {
 // second one for a double-click, which presses a button just the same.
 constexpr unsigned long kApart = 10;
 
-class StalledDoublePress : public XSession, public ::testing::WithParamInterface<DoublePress> {};
+class StalledDoublePress : public ::testing::TestWithParam<DoublePress> {
+protected:
+    void SetUp() override { ASSERT_TRUE(session_.start()) << "no Xvfb or no session bus"; }
+
+    XSession session_;
+    Process game_; // ended before the session
+};
 
 // The welcome window's Play pressed twice while the game is too busy to handle either press
 // (stopped here; a slow start, a double-click or key repeat do the same): the second press
 // reaches the welcome window after the first has already let it go. The game goes on to the
 // line-up, and that window's close box ends it with status 0.
 TEST_P(StalledDoublePress, leavesTheLineUpShownAndItsCloseBoxEndsTheGame) {
-    Player player(display_);
-    ASSERT_TRUE(player.connected()) << display_;
-    game_.start({BAILSNAP_EXECUTABLE}, display_, bus_, outputPath_);
+    Player player(session_.display());
+    ASSERT_TRUE(player.connected()) << session_.display();
+    session_.startGame(game_);
     const std::optional<Shown> intro = player.waitForCentred("Introduction");
-    ASSERT_TRUE(intro.has_value()) << readFile(outputPath_);
+    ASSERT_TRUE(intro.has_value()) << session_.output();
 
     game_.signal(SIGSTOP);
     GetParam().press(player, *intro, 0);
@@ -616,17 +123,11 @@ TEST_P(StalledDoublePress, leavesTheLineUpShownAndItsCloseBoxEndsTheGame) {
     const std::optional<Shown> lineUp = player.waitForCentred("Select players");
     if (!lineUp) {
         const std::optional<int> status = game_.waitForExit(kExitGuard);
-        FAIL() << "no line-up; the game " << describe(status) << "\n" << readFile(outputPath_);
+        FAIL() << "no line-up; the game " << describe(status) << "\n" << session_.output();
     }
     EXPECT_FALSE(player.waitForWindow("Introduction", 0s).has_value());
     player.closeBox(*lineUp);
-    const std::optional<int> status = game_.waitForExit(kExitGuard);
-    const std::string output = readFile(outputPath_);
-    ASSERT_TRUE(status.has_value()) << "still running after its close box\n" << output;
-    EXPECT_EQ(describe(status), "exited with status 0") << output;
-    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer"}) {
-        EXPECT_EQ(output.find(report), std::string::npos) << output;
-    }
+    expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
 }
 
 const DoublePress kDoublePresses[] = {

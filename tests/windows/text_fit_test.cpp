@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -50,7 +52,13 @@ const ControlSpec* find(const Layout& layout, std::string_view name, int index =
 // it (its font, its contents rectangle, its alignment and wrapping) on a canvas larger than the
 // label, without clipping; a pixel inked outside the contents rectangle is a pixel the label
 // clips.
-std::string misfit(const QLabel& label) {
+//
+// Where another control's text stands beside the label (`crowded`), the ink also keeps clear of
+// that side of the box by more than a pixel, so that the two never read as one word.
+constexpr int kClear = 2; // blank columns wanted between the ink and a crowded side
+
+// The pixels the label's text inks, in the label's own coordinates, drawn without clipping.
+QRect inkOf(const QLabel& label) {
     constexpr int kPad = 32;
     const QRect box = label.contentsRect().translated(kPad, kPad);
     QImage canvas(label.width() + 2 * kPad, label.height() + 2 * kPad,
@@ -73,14 +81,22 @@ std::string misfit(const QLabel& label) {
             }
         }
     }
-    if (box.contains(ink)) {
+    return ink.translated(-kPad, -kPad);
+}
+
+std::string misfit(const QLabel& label, Qt::Edges crowded = {}) {
+    const QRect box = label.contentsRect();
+    const QRect ink = inkOf(label);
+    const bool clear = (!(crowded & Qt::LeftEdge) || ink.left() - box.left() >= kClear) &&
+                       (!(crowded & Qt::RightEdge) || box.right() - ink.right() >= kClear);
+    if (ink.isNull() || (box.contains(ink) && clear)) {
         return {};
     }
     const QRect inBox = ink.translated(-box.topLeft());
-    return "has ink across x " + std::to_string(inBox.left()) + ".." +
-           std::to_string(inBox.right()) + ", y " + std::to_string(inBox.top()) + ".." +
-           std::to_string(inBox.bottom()) + " in a box " + std::to_string(box.width()) + "x" +
-           std::to_string(box.height());
+    return std::string(clear ? "" : "crowds the control beside it: ") + "has ink across x " +
+           std::to_string(inBox.left()) + ".." + std::to_string(inBox.right()) + ", y " +
+           std::to_string(inBox.top()) + ".." + std::to_string(inBox.bottom()) + " in a box " +
+           std::to_string(box.width()) + "x" + std::to_string(box.height());
 }
 
 // A window's controls, built as the window builds them.
@@ -92,18 +108,48 @@ public:
             controls_.value(QString::fromStdString(windows::objectName(name, index))));
     }
 
+    // The sides of `label` beside which another label's own text stands: a caption without a
+    // border of its own, level with `label` and within 3 pixels of it, whose ink comes within
+    // two pixels of the side it turns to `label`. A box's border keeps its neighbours apart.
+    [[nodiscard]] Qt::Edges crowded(const QLabel& label) const {
+        const QRect mine(label.mapTo(&client_, QPoint()), label.size());
+        Qt::Edges edges;
+        for (const QWidget* widget : controls_) {
+            const auto* other = dynamic_cast<const windows::Label*>(widget);
+            if (other == nullptr || other == &label || other->border() > 0 ||
+                other->text().isEmpty()) {
+                continue;
+            }
+            const QRect theirs(other->mapTo(&client_, QPoint()), other->size());
+            const int level =
+                std::min(mine.bottom(), theirs.bottom()) - std::max(mine.top(), theirs.top()) + 1;
+            if (level * 2 < std::min(mine.height(), theirs.height())) {
+                continue;
+            }
+            const QRect ink = inkOf(*other).translated(theirs.topLeft());
+            if (std::abs(theirs.left() - mine.right() - 1) <= 3 &&
+                ink.left() - theirs.left() < kClear) {
+                edges |= Qt::RightEdge;
+            }
+            if (std::abs(mine.left() - theirs.right() - 1) <= 3 &&
+                theirs.right() - ink.right() < kClear) {
+                edges |= Qt::LeftEdge;
+            }
+        }
+        return edges;
+    }
+
 private:
     QWidget client_;
     QHash<QString, QWidget*> controls_;
 };
 
-// Shows `text` in `label` and reports it if it is clipped.
-void expectFits(windows::Label& label, const QString& text) {
+// Shows `text` in `label` and reports it if it is clipped or crowds its neighbour.
+void expectFits(windows::Label& label, const QString& text, Qt::Edges crowded) {
     label.setText(text);
-    EXPECT_EQ(misfit(label), "") << "\"" << text.toStdString() << "\" in "
-                                 << label.objectName().toStdString() << " at "
-                                 << label.font().pixelSize() << " px, stretch "
-                                 << label.font().stretch();
+    EXPECT_EQ(misfit(label, crowded), "")
+        << "\"" << text.toStdString() << "\" in " << label.objectName().toStdString() << " at "
+        << label.font().pixelSize() << " px, stretch " << label.font().stretch();
 }
 
 struct Shows {
@@ -187,7 +233,7 @@ TEST(TextFit, everyLabelsOwnTextFits) {
             if (spec.kind == windows::Kind::Label && !spec.text.empty()) {
                 windows::Label* label = built.label(spec.name, spec.index);
                 ASSERT_NE(label, nullptr) << spec.name;
-                expectFits(*label, qs(spec.text));
+                expectFits(*label, qs(spec.text), built.crowded(*label));
             }
         }
     }
@@ -200,7 +246,7 @@ TEST(TextFit, everyTextTheInningsWritesFitsItsLabel) {
             windows::Label* label = built.label(shows.control, i);
             ASSERT_NE(label, nullptr) << shows.control << " " << i;
             for (const QString& text : shows.texts) {
-                expectFits(*label, text);
+                expectFits(*label, text, built.crowded(*label));
             }
         }
     }
@@ -258,7 +304,7 @@ TEST(TextFit, aLabelNarrowsItsFontOnlyForATextTooWide) {
         ASSERT_LT(used.stretch(), 100);
         QFont wider = used;
         wider.setStretch(used.stretch() + 1);
-        const int room = label->contentsRect().width();
+        const int room = label->contentsRect().width() - 2 * windows::Label::kNarrowedGap;
         EXPECT_LE(QFontMetricsF(used).horizontalAdvance(c.text), room);
         EXPECT_GT(QFontMetricsF(wider).horizontalAdvance(c.text), room);
     }

@@ -1,0 +1,218 @@
+// The real bailsnap executable on the desktops a player may have: an X server with a window
+// manager (openbox), one with none, a Wayland compositor (weston), a platform with no display
+// server at all (offscreen), and no display. Each test has an X server and a session bus of its
+// own; waits poll with a bound, as a player would look again.
+#include "x_play.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace x_play;
+using namespace std::chrono_literals;
+
+constexpr auto kSettle = 10s; // a guard: a window manager answers in milliseconds
+
+// The outer frame of a window, from the window manager's _NET_FRAME_EXTENTS.
+struct Frame {
+    int x, y, width, height;
+};
+
+std::optional<Frame> frameOf(Player& p, const Shown& w) {
+    const std::vector<long> e = p.property(w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (e.size() != 4) {
+        return std::nullopt;
+    }
+    const auto [x, y] = p.position(w);
+    const auto v = [&](std::size_t i) { return static_cast<int>(e[i]); };
+    return Frame{x - v(0), y - v(2), w.width + v(0) + v(1), w.height + v(2) + v(3)};
+}
+
+// Whether the window's whole frame stands where the centring rule puts it.
+bool frameCentred(Player& p, const Shown& w) {
+    const std::optional<Frame> f = frameOf(p, w);
+    const auto [width, height] = p.screenSize();
+    return f && f->x == (width - f->width) / 2 && f->y == (height - f->height) / 2;
+}
+
+std::string describe(Player& p, const Shown& w) {
+    const std::optional<Frame> f = frameOf(p, w);
+    if (!f) {
+        return "no frame extents";
+    }
+    return "frame at " + std::to_string(f->x) + "," + std::to_string(f->y) + " size " +
+           std::to_string(f->width) + "x" + std::to_string(f->height);
+}
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(session_.start()) << "no Xvfb or no session bus"; }
+
+    // Starts openbox and waits until it manages the screen.
+    void startWindowManager(Player& p) {
+        session_.startOnDisplay(windowManager_, {OPENBOX_EXECUTABLE, "--sm-disable"});
+        ASSERT_TRUE(p.waitForWindowManager(kWindowWait)) << "openbox did not come up";
+    }
+
+    XSession session_;
+    Process windowManager_;
+    Process game_; // ended first
+};
+
+// Under a window manager every window's whole frame is centred, the scoreboard's boxes are
+// transient for it and open over it wherever it has been moved, and cannot be minimised apart
+// from it; its close box still ends the game with a box open.
+TEST_F(Desktop, underAWindowManagerBoxesBelongToTheScoreboard) {
+    Player p(session_.display());
+    ASSERT_TRUE(p.connected());
+    startWindowManager(p);
+    session_.startGame(game_);
+
+    const auto intro = p.waitForWindow("Introduction");
+    ASSERT_TRUE(intro) << session_.output();
+    EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *intro); }, kSettle))
+        << describe(p, *intro);
+    p.click(*intro, kIntroPlay.centreX(), kIntroPlay.centreY());
+    const auto lineUp = p.waitForWindow("Select players");
+    ASSERT_TRUE(lineUp) << session_.output();
+    EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *lineUp); }, kSettle))
+        << describe(p, *lineUp);
+    p.click(*lineUp, kLineUpFirstTeam.centreX(), kLineUpFirstTeam.centreY());
+    p.click(*lineUp, kLineUpContinue.centreX(), kLineUpContinue.centreY());
+    const auto board = p.waitForWindow("Bailsnap");
+    ASSERT_TRUE(board) << session_.output();
+    EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *board); }, kSettle))
+        << describe(p, *board);
+
+    // Into the top left corner, as a player would drag it.
+    p.move(*board, 0, 0);
+    ASSERT_TRUE(Player::waitFor([&] { return p.position(*board).first < 40; }, kSettle))
+        << describe(p, *board);
+    clickScoreboardButton(p, *board);
+    ASSERT_TRUE(p.waitForColour(*board, kFirstBall.centreX(),
+                                scoreboardY(*board, kFirstBall.y) + 11, kRed, kWindowWait));
+    clickScoreboardButton(p, *board);
+    const auto box = p.waitForWindow("Declare?");
+    ASSERT_TRUE(box) << session_.output();
+
+    EXPECT_EQ(p.transientFor(*box), board->id);
+    const auto [boardX, boardY] = p.position(*board);
+    const auto [boxX, boxY] = p.position(*box);
+    // Centred on the scoreboard within a title bar's height (the two frames differ).
+    EXPECT_NEAR(boxX + box->width / 2, boardX + board->width / 2, 30);
+    EXPECT_NEAR(boxY + box->height / 2, boardY + board->height / 2, 30);
+    // Minimising the box minimises the game with it: nothing is left blocked behind an icon.
+    // The request is made again until it holds, since the box's own activation as it opens
+    // brings a minimised family back.
+    ASSERT_TRUE(Player::waitFor([&] { return p.managedNormal(*box); }, kSettle));
+    bool alone = false;
+    EXPECT_TRUE(Player::waitFor(
+        [&] {
+            alone = alone || (p.iconic(*box) && !p.iconic(*board));
+            if (!p.iconic(*box)) {
+                p.iconify(*box);
+            }
+            return p.iconic(*board) && p.iconic(*box);
+        },
+        kSettle))
+        << "the box could not be minimised";
+    EXPECT_FALSE(alone) << "the box was minimised on its own";
+
+    p.closeBox(*board);
+    expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+}
+
+// With no window manager, every window the flow shows takes the keyboard, boxes included, and
+// the line-up after Play again as well: no key below goes to a window the test chose.
+TEST_F(Desktop, withoutAWindowManagerEveryWindowTakesTheKeyboard) {
+    Player p(session_.display());
+    ASSERT_TRUE(p.connected());
+    session_.startGame(game_);
+    const auto hasFocus = [&](const std::optional<Shown>& w) {
+        return w && Player::waitFor([&] { return p.focus() == w->id; }, kSettle);
+    };
+
+    auto lineUp = toLineUp(p);
+    ASSERT_TRUE(hasFocus(lineUp)) << session_.output();
+    p.click(*lineUp, kLineUpFirstTeam.centreX(), kLineUpFirstTeam.centreY());
+    p.click(*lineUp, kLineUpContinue.centreX(), kLineUpContinue.centreY());
+    const auto board = p.waitForCentred("Bailsnap");
+    ASSERT_TRUE(hasFocus(board)) << session_.output();
+    p.type(XK_space); // Play has the focus
+    ASSERT_TRUE(p.waitForColour(*board, kFirstBall.centreX(),
+                                scoreboardY(*board, kFirstBall.y) + 11, kRed, kWindowWait));
+    p.type(XK_F1);
+    const auto closed = p.waitForWindow("Innings Closed", 280s);
+    ASSERT_TRUE(hasFocus(closed)) << "no \"Innings Closed\" with the keyboard";
+    p.type(XK_Return);
+    const auto again = p.waitForWindow("Play Again?");
+    ASSERT_TRUE(hasFocus(again)) << "no \"Play Again?\" with the keyboard";
+    p.type(XK_Return); // Yes is the default
+
+    lineUp = p.waitForCentred("Select players");
+    EXPECT_TRUE(hasFocus(lineUp)) << "the line-up after Play again has no keyboard";
+    if (lineUp) {
+        p.closeBox(*lineUp);
+    }
+    expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+}
+
+// Bits of /proc/PID/status's SigCgt: which signals the process catches.
+bool catchesTerm(pid_t pid) {
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1U) != 0;
+        }
+    }
+    return false;
+}
+
+// On a platform with no display server the game starts, shows its first window and ends with
+// status 0 on SIGTERM, as from its close box. It catches SIGTERM once its windows are up.
+TEST_F(Desktop, offscreenStartsAndEndsCleanlyOnSigterm) {
+    session_.startGame(game_, {{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(
+        Player::waitFor([&] { return game_.running() && catchesTerm(game_.pid()); }, kWindowWait))
+        << session_.output();
+    game_.signal(SIGTERM);
+    expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+}
+
+// Without a display the game says so in one plain line and ends with status 1; the options
+// answer without one.
+TEST_F(Desktop, answersItsCommandLineAndTheLackOfADisplay) {
+    struct Case {
+        std::vector<std::string> arguments;
+        Process::Environment environment;
+        int status;
+        std::string_view output; // its start
+    };
+    const std::string noDisplay = "bailsnap: cannot open a display: neither WAYLAND_DISPLAY nor "
+                                  "DISPLAY names one that answers\n";
+    const Case cases[] = {
+        {{}, {{"DISPLAY", std::nullopt}}, 1, noDisplay},
+        {{}, {{"DISPLAY", ":32767"}}, 1, noDisplay},
+        {{}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", "no-such-compositor"}}, 1, noDisplay},
+        {{"--version"}, {{"DISPLAY", std::nullopt}}, 0, "Bailsnap "},
+        {{"--help"}, {}, 0, "usage: bailsnap"},
+        {{"--no-such-option"}, {}, 2, "usage: bailsnap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::vector<std::string> argv{BAILSNAP_EXECUTABLE};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        Process run;
+        session_.startGame(run, c.environment, argv);
+        const std::optional<int> status = run.waitForExit(kWindowWait);
+        const std::string output = session_.output();
+        ASSERT_TRUE(status && WIFEXITED(*status)) << output;
+        EXPECT_EQ(WEXITSTATUS(*status), c.status) << output;
+        EXPECT_EQ(output.substr(0, c.output.size()), c.output);
+        if (c.status == 1) {
+            EXPECT_EQ(output, noDisplay);
+        }
+    }
+}
+
+} // namespace
