@@ -91,6 +91,11 @@ void GameFlow::endProgram() {
         return;
     }
     ended_ = true;
+    // An innings being bowled stops at once too, whatever asked for the end (a window's close
+    // box, Exit, a signal): no further step of it runs.
+    if (controller_ != nullptr) {
+        controller_->endProgram();
+    }
     // Every window disappears at once, message boxes included, and every event loop of the
     // thread stops; loops started from now on return at once.
     for (QWidget* w : QApplication::topLevelWidgets()) {

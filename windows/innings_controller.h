@@ -22,6 +22,9 @@ public:
     // The scoreboard's load: the eleven names go onto the scorecard.
     void load(const Names& names);
 
+    // The end of the program from outside the innings: no further step of it runs.
+    void endProgram() { innings_.endProgram(); }
+
     [[nodiscard]] const innings::Innings& innings() const { return innings_; }
 
 private:

@@ -341,6 +341,22 @@ TEST_F(Flow, closingTheScoreboardMidInningsEndsTheProgramAtOnce) {
     expectNoWindowShown();
 }
 
+// Catches an end asked for from outside the windows (a signal) that stops the event loop but
+// lets the innings go on bowling behind hidden windows.
+TEST_F(Flow, endingTheProgramFromOutsideMidInningsStopsTheInningsAtOnce) {
+    windows::Scoreboard* board = toScoreboard();
+    const int rc = playUntilEnded(board, [&] {
+        if (flow.innings()->oversdone() == 1) {
+            flow.endProgram(); // any pause after this one fails the test
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(flow.innings()->ended());
+    EXPECT_EQ(flow.innings()->oversdone(), 1);
+    EXPECT_TRUE(boxes.seen.empty());
+    expectNoWindowShown();
+}
+
 TEST_F(Flow, closingTheScoreboardWithAMessageBoxOpenEndsTheProgram) {
     windows::Scoreboard* board = toScoreboard();
     boxes.whileOpen = [board] { board->close(); };
