@@ -1,6 +1,7 @@
 // The composition root: the real clock, random source, event pump and message boxes, wired to
 // the windows; the program ends when the window flow stops the event loop.
 #include "host/clock_folded_random.h"
+#include "host/coarse_clock.h"
 #include "host/steady_clock.h"
 #include "windows/close_box_filter.h"
 #include "windows/fonts.h"
@@ -27,7 +28,8 @@ int main(int argc, char* argv[]) {
     QApplication::instance()->installNativeEventFilter(&closeBoxes);
 
     host::SteadyClock clock;
-    host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), clock);
+    host::CoarseClock coarseClock; // folded into every draw; the pauses keep the precise clock
+    host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), coarseClock);
     windows::QtEventPump pump(clock);
     windows::QtMessageBoxes boxes;
     windows::GameFlow flow({clock, pump, boxes, random});
