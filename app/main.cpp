@@ -2,6 +2,7 @@
 // the windows; the program ends when the window flow stops the event loop.
 #include "command_line.h"
 #include "host/clock_folded_random.h"
+#include "host/coarse_clock.h"
 #include "host/steady_clock.h"
 #include "windows/application.h"
 #include "windows/close_requests.h"
@@ -30,7 +31,8 @@ int main(int argc, char* argv[]) {
     const windows::CloseRequests closeBoxes;
 
     host::SteadyClock clock;
-    host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), clock);
+    host::CoarseClock coarseClock; // folded into every draw; the pauses keep the precise clock
+    host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), coarseClock);
     windows::QtEventPump pump(clock);
     windows::QtMessageBoxes boxes;
     windows::GameFlow flow({clock, pump, boxes, random});

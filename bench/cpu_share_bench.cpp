@@ -8,6 +8,7 @@
 //                        [--baseline-seconds S] [--warmup S]
 // Prints {"speed":..., "note":..., "shares":[...], "baseline_shares":[...]} (percent).
 #include "host/clock_folded_random.h"
+#include "host/coarse_clock.h"
 #include "host/steady_clock.h"
 #include "qt_bench_support.h"
 #include "windows/innings_controller.h"
@@ -82,7 +83,8 @@ private:
 };
 
 std::vector<double> measure(innings::Clock& clock, innings::EventPump& pump, const Plan& plan) {
-    host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), clock);
+    host::CoarseClock coarseClock; // as in the game: the draws fold in the coarse clock
+    host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), coarseClock);
     bench::AnsweringBoxes boxes(innings::Answer::Yes);
     std::vector<double> shares;
     Sampler sampler(plan, shares);

@@ -9,7 +9,8 @@
 // key:NAME[*COUNT] (an X keysym name, e.g. space, Tab, F1), sleep:MS, rss (record VmRSS now),
 // cpu:MS (record the program's CPU time over the next MS milliseconds as a share of one core).
 // Prints one JSON object:
-// {"label":..., "startup_ms":[...], "rss_kb":[[...], ...], "cpu_percent":[[...], ...]}.
+// {"label":..., "startup_ms":[...], "rss_kb":[[...], ...], "cpu_percent":[[...], ...],
+//  "window_size":[WIDTH, HEIGHT]}, the size of the window mapped last.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -28,6 +29,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +146,10 @@ public:
                 XNextEvent(display_, &event);
                 if (event.type == MapNotify && !event.xmap.override_redirect &&
                     (title.empty() || nameOf(event.xmap.window) == title)) {
+                    XWindowAttributes attributes{};
+                    if (XGetWindowAttributes(display_, event.xmap.window, &attributes) != 0) {
+                        mappedSize_ = {attributes.width, attributes.height};
+                    }
                     XSetInputFocus(display_, event.xmap.window, RevertToParent, CurrentTime);
                     XSync(display_, False);
                     return true;
@@ -170,6 +176,9 @@ public:
         XSync(display_, False);
     }
 
+    // The width and height of the window mapped last.
+    [[nodiscard]] std::pair<int, int> mappedSize() const { return mappedSize_; }
+
 private:
     std::string nameOf(Window window) {
         char* name = nullptr;
@@ -182,6 +191,7 @@ private:
     }
 
     ::Display* display_;
+    std::pair<int, int> mappedSize_{0, 0};
 };
 
 pid_t launch(char** argv) {
@@ -311,6 +321,8 @@ int main(int argc, char** argv) {
         }
         std::printf("]");
     }
-    std::printf("}\n");
+    // The last window the script reached, so that a baseline can show one of the same size.
+    const auto [width, height] = display.mappedSize();
+    std::printf(",\"window_size\":[%d,%d]}\n", width, height);
     return 0;
 }

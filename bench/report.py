@@ -82,12 +82,19 @@ def simulator_rows(results):
     plain = benchmark_rates(data, "BM_Simulator")
     trace = benchmark_rates(data, "BM_SimulatorTrace")
     seeded = benchmark_rates(data, "BM_SimulatorSeeded")
+    loop = benchmark_rates(data, "BM_TableLookupLoop")
+    loop_seeded = benchmark_rates(data, "BM_TableLookupLoopSeeded")
     ratio = statistics.median(plain) / statistics.median(trace)
+    share = statistics.median(plain) / statistics.median(loop)
     return [Row("bailsnap-sim without --trace: balls per second, one core (real generator, "
-                "steady clock folded into every draw)", "≥ 5.00 M",
-                spread(plain, millions), f"with --trace: {spread(trace, millions)}; "
-                f"{ratio:.0f}× faster", statistics.median(plain) >= 5e6,
-                f"with --seed (virtual clock folded in): {spread(seeded, millions)}",
+                "coarse clock folded into every draw)", "≥ 20.00 M",
+                spread(plain, millions),
+                f"table look-up loop, the same draws from the same generator: "
+                f"{spread(loop, millions)} (the simulator runs at {share:.2f}× its rate); "
+                f"with --trace: {spread(trace, millions)} ({ratio:.0f}× slower)",
+                statistics.median(plain) >= 20e6,
+                f"with --seed (virtual clock folded in): {spread(seeded, millions)}, beside the "
+                f"look-up loop folding in the virtual clock: {spread(loop_seeded, millions)}",
                 "Simulator")]
 
 
@@ -105,10 +112,29 @@ def launch_rows(results):
     if game and minimal:
         shown = [run[-1] for run in game["rss_kb"]]
         base = [run[-1] for run in minimal["rss_kb"]]
-        rows.append(Row("resident memory of bailsnap with the scoreboard shown (Xvfb)", "≤ 60 MB",
-                        spread(shown, mb), f"minimal Qt Widgets program: {spread(base, mb)}",
-                        statistics.median(shown) <= 60 * 1024))
+        above = statistics.median(shown) - statistics.median(base)
+        width, height = game.get("window_size", (0, 0))
+        rows.append(Row("resident memory of bailsnap with the scoreboard shown (Xvfb), above a "
+                        "minimal Qt Widgets program showing one window of the scoreboard's size "
+                        f"({width} × {height})", "≤ 3.0 MB above the baseline",
+                        f"{spread(shown, mb)}: {mb(above)} above",
+                        f"minimal Qt Widgets program: {spread(base, mb)}", above <= 3 * 1024))
     return rows
+
+
+def process_cpu_rows(results):
+    game = load(results, "cpu-process-super-fast.json")
+    minimal = load(results, "cpu-process-minimal.json")
+    if game is None or minimal is None:
+        return []
+    shares = [v for run in game["cpu_percent"] for v in run]
+    base = [v for run in minimal["cpu_percent"] for v in run]
+    ratio = statistics.median(shares) / max(statistics.median(base), 1e-9)
+    return [Row("CPU of the bailsnap process at \"Super Fast\", share of one core, beside a "
+                "minimal Qt Widgets program that sets eight labels twenty times a second "
+                f"({len(shares)} windows of 5 s each)", "≤ 0.85× the minimal program",
+                f"{spread(shares, pct)}: {ratio:.2f}× the minimal program",
+                f"minimal program: {spread(base, pct)}", ratio <= 0.85)]
 
 
 def cpu_rows(results):
@@ -181,8 +207,8 @@ def cpu_model():
 
 def main():
     results, output = sys.argv[1], sys.argv[2]
-    rows = (cpu_rows(results) + overshoot_rows(results) + simulator_rows(results) +
-            launch_rows(results) + growth_rows(results))
+    rows = (cpu_rows(results) + process_cpu_rows(results) + overshoot_rows(results) +
+            simulator_rows(results) + launch_rows(results) + growth_rows(results))
     skipped = []
     skipped_path = os.path.join(results, "skipped.txt")
     if os.path.exists(skipped_path):

@@ -1,5 +1,7 @@
-// bailsnap-sim: bowls innings headless and prints them as JSON Lines.
+// bailsnap-sim: bowls innings headless and prints them as JSON Lines, or prints the engine's
+// outcome tables (--tables).
 #include "simulation.h"
+#include "tables_json.h"
 
 #include <charconv>
 #include <cstdio>
@@ -9,7 +11,7 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: bailsnap-sim [--innings N] [--seed S] [--trace]\n", stderr);
+    std::fputs("usage: bailsnap-sim [--innings N] [--seed S] [--trace] | --tables\n", stderr);
     return 2;
 }
 
@@ -22,6 +24,10 @@ template <typename T> bool parse(const char* text, T& value) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--tables") {
+        std::fputs(sim::tablesJson().c_str(), stdout);
+        return 0;
+    }
     sim::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

@@ -1,6 +1,7 @@
 #include "simulation.h"
 
 #include "host/clock_folded_random.h"
+#include "host/coarse_clock.h"
 #include "host/steady_clock.h"
 #include "host/virtual_time.h"
 #include "innings/innings.h"
@@ -282,10 +283,12 @@ Summary run(const Options& options, std::FILE* out) {
     JsonWriter json(out);
     host::VirtualClock pace;
     host::VirtualPump pump(pace);
-    host::SteadyClock realClock;
+    // Unseeded, the precise clock seeds once and the coarse one is folded into every draw, as
+    // in the game.
+    host::CoarseClock realClock;
     innings::Clock& folded = options.seed ? static_cast<innings::Clock&>(pace) : realClock;
     const std::uint64_t seed =
-        options.seed.value_or(static_cast<std::uint64_t>(realClock.now().count()));
+        options.seed.value_or(static_cast<std::uint64_t>(host::SteadyClock().now().count()));
     host::ClockFoldedRandom generator(seed, folded);
     RecordingRandom recorder(generator);
     innings::RandomSource& random =

@@ -1,7 +1,9 @@
 #include "fonts.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFontDatabase>
+#include <QResource>
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +17,18 @@ struct Families {
     bool loaded = false;
 };
 
+// The faces are stored uncompressed in the program (see CMakeLists.txt), so the database is
+// handed the resource's own bytes: they stay in the program's read-only pages, shared with
+// every other copy of the program and paged in only where a glyph is read, rather than
+// decompressed into a heap copy of each face (1.6 MB for the four).
 QString registerFace(const QString& resource, const QString& fallback, bool& ok) {
-    const int id = QFontDatabase::addApplicationFont(resource);
+    const QResource file(resource);
+    if (!file.isValid() || file.compressionAlgorithm() != QResource::NoCompression) {
+        ok = false;
+        return fallback;
+    }
+    const int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+        reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (id < 0 || families.isEmpty()) {
         ok = false;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks bailsnap-sim's output: every line is one JSON object, the innings lines agree with
-themselves and with their trace, a seed replays, and bad arguments are refused.
+themselves and with their trace, a seed replays, --tables prints tables that cover their draws,
+and bad arguments are refused.
 
 Usage: check_simulator_output.py PATH-TO-bailsnap-sim
 """
@@ -10,7 +11,6 @@ import sys
 import unittest
 
 SIM = None
-BALL_TABLES = {498, 503, 520, 575}
 INNINGS_FIELDS = {"innings", "total", "wickets", "balls", "overs", "extras", "byes", "legbyes",
                   "noballs", "wides", "runs", "howout", "fow"}
 TRACE_FIELDS = {"innings", "ball", "draws", "board", "state"}
@@ -30,6 +30,10 @@ def lines_of(*args):
 class SimulatorOutput(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        code, out = run("--tables")
+        assert code == 0, f"bailsnap-sim --tables exited {code}"
+        cls.tables = json.loads(out)["tables"]
+        cls.ball_tables = {t["n"] for t in cls.tables if t["kind"] == "ball"}
         cls.summaries = lines_of("--innings", "1000", "--seed", "1")
         cls.traced = lines_of("--innings", "20", "--seed", "7", "--trace")
 
@@ -70,8 +74,9 @@ class SimulatorOutput(unittest.TestCase):
                 balls += 1
                 self.assertEqual(line["ball"], balls)
                 self.assertEqual(line["innings"], innings + 1)
-                self.assertIn(line["draws"][0][0], BALL_TABLES)
+                self.assertIn(line["draws"][0][0], self.ball_tables)
                 for n, r in line["draws"]:
+                    self.assertIn(n, {t["n"] for t in self.tables})
                     self.assertTrue(1 <= r <= n)
                 board = line["board"]
                 self.assertEqual(board["Label25"], board["Total"])
@@ -93,9 +98,22 @@ class SimulatorOutput(unittest.TestCase):
         self.assertEqual([line for line in self.traced if "ball" not in line], again)
         self.assertEqual(lines_of("--innings", "1000", "--seed", "1"), self.summaries)
 
+    def test_tables_cover_every_draw_once(self):
+        # Catches a table printed with a gap, an overlap or a row past its N, which would make
+        # the scripts that read it count draws under the wrong outcome.
+        self.assertEqual([t["kind"] for t in self.tables],
+                         ["ball"] * 4 + ["commentary", "extra", "verdict", "dismissal"])
+        for table in self.tables:
+            with self.subTest(table=table["name"]):
+                covered = []
+                for row in table["rows"]:
+                    covered += range(row["low"], row["high"] + 1)
+                    self.assertTrue(row["outcome"])
+                self.assertEqual(sorted(covered), list(range(1, table["n"] + 1)))
+
     def test_refuses_bad_arguments(self):
         for args in (["--innings", "0"], ["--innings", "x"], ["--seed", "-1"], ["--speed"],
-                     ["--innings"]):
+                     ["--innings"], ["--tables", "--trace"]):
             with self.subTest(args=args):
                 code, out = run(*args)
                 self.assertEqual(code, 2)
