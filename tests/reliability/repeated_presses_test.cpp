@@ -17,13 +17,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -227,6 +225,11 @@ void queue(Courier& courier, QWidget* window, QMessageBox* box, const Press& p) 
     } else if (p.way != Way::Shortcut && p.way != Way::MenuKeys) {
         control = window->findChild<QWidget*>(QString::fromStdString(p.control));
     }
+    const auto* action = window->findChild<QAction*>(QString::fromStdString(p.control));
+    if (control == nullptr && action == nullptr) {
+        ADD_FAILURE() << "nothing to press for " << describe(p);
+        return;
+    }
     switch (p.way) {
     case Way::Click:
         courier.click(control);
@@ -241,7 +244,6 @@ void queue(Courier& courier, QWidget* window, QMessageBox* box, const Press& p) 
         courier.key(control, Qt::Key_X, {}, QStringLiteral("x"));
         break;
     case Way::Shortcut: {
-        const auto* action = window->findChild<QAction*>(QString::fromStdString(p.control));
         const QKeyCombination key = action->shortcut()[0];
         courier.key(window, key.key(), key.keyboardModifiers());
         break;
@@ -253,7 +255,6 @@ void queue(Courier& courier, QWidget* window, QMessageBox* box, const Press& p) 
     case Way::Close:
         break;
     }
-    EXPECT_TRUE(control != nullptr || box == nullptr) << describe(p);
 }
 
 // --- The game under the presses -----------------------------------------------------------
@@ -538,10 +539,18 @@ std::vector<std::vector<Press>> casesOf(Moment moment) {
 }
 
 void pressEverything(Moment moment) {
+    static const char* const moments[] = {"welcome window",
+                                          "line-up",
+                                          "scoreboard before Play",
+                                          "first pause",
+                                          "pause after the tenth verdict",
+                                          "\"Declare?\"",
+                                          "\"Innings Closed\"",
+                                          "\"Play Again?\""};
     for (const std::vector<Press>& presses : casesOf(moment)) {
-        std::string name;
+        std::string name = std::string(moments[static_cast<int>(moment)]) + ": ";
         for (const Press& p : presses) {
-            name += (name.empty() ? "" : ", ") + describe(p);
+            name += (name.back() == ' ' ? "" : ", ") + describe(p);
         }
         SCOPED_TRACE(name);
         {
@@ -574,7 +583,6 @@ TEST(RepeatedPresses, afterTheTenthVerdictDeclareNothing) {
 
 TEST(RepeatedPresses, onEachMessageBoxAnswerItOnce) {
     for (const Moment m : {Moment::DeclareBox, Moment::InningsClosedBox, Moment::PlayAgainBox}) {
-        SCOPED_TRACE(static_cast<int>(m));
         pressEverything(m);
     }
 }
