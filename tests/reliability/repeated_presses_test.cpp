@@ -41,6 +41,7 @@ enum class Moment {
     DeclareBox,        // "Are you sure you want to declare?"
     InningsClosedBox,  // "Innings closed at … all out"
     PlayAgainBox,      // "  Play again?"
+    DeclaredBox,       // "Innings declared at …"
 };
 
 enum class Way { Click, Space, Return, Type, Shortcut, MenuKeys, Close };
@@ -68,6 +69,7 @@ enum class Stage {
     DeclareBox,
     ClosedBox,
     AgainBox,
+    DeclaredBox,
     ShowsLineUp,
     ShowsBoard,
     Ended
@@ -103,15 +105,17 @@ Stage step(Stage stage, const Press& p) {
         return Stage::ShowsLineUp;
     case Stage::AgainBox:
         return p.control == "Yes" ? Stage::ShowsLineUp : Stage::Ended;
+    case Stage::DeclaredBox:
+        return Stage::Ended;
     default:
         return stage;
     }
 }
 
 std::string expected(Moment moment, const std::vector<Press>& queued) {
-    static const Stage start[] = {Stage::Intro,     Stage::LineUp,  Stage::Board,
-                                  Stage::Playing,   Stage::AllOut,  Stage::DeclareBox,
-                                  Stage::ClosedBox, Stage::AgainBox};
+    static const Stage start[] = {Stage::Intro,     Stage::LineUp,   Stage::Board,
+                                  Stage::Playing,   Stage::AllOut,   Stage::DeclareBox,
+                                  Stage::ClosedBox, Stage::AgainBox, Stage::DeclaredBox};
     Stage stage = start[static_cast<int>(moment)];
     for (const Press& p : queued) {
         stage = step(stage, p);
@@ -300,6 +304,9 @@ public:
         const int rc = QApplication::exec();
         // What was still queued at the end reaches a game that has ended.
         QCoreApplication::sendPostedEvents();
+        if (!queued_) {
+            return "the moment was never reached";
+        }
         return shown(rc);
     }
 
@@ -369,7 +376,7 @@ private:
         }
         if (moment_ == Moment::Pause) {
             hold(board);
-        } else if (moment_ == Moment::DeclareBox) {
+        } else if (moment_ == Moment::DeclareBox || moment_ == Moment::DeclaredBox) {
             held_ = true;
             button(board, "Command1")->click();
         } else if (moment_ == Moment::AfterTenthVerdict && label(board, "twickets") == "9" &&
@@ -385,9 +392,11 @@ private:
         }
         const bool target = (moment_ == Moment::DeclareBox && title == "Declare?") ||
                             (moment_ == Moment::InningsClosedBox && title == "Innings Closed") ||
-                            (moment_ == Moment::PlayAgainBox && title == "Play Again?");
+                            (moment_ == Moment::PlayAgainBox && title == "Play Again?") ||
+                            (moment_ == Moment::DeclaredBox && title == innings::texts::appTitle);
         if (target && !heldBox_) {
             heldBox_ = true;
+            queued_ = true;
             for (const Press& p : presses_) {
                 queue(courier, box, box, p);
             }
@@ -411,6 +420,7 @@ private:
     // The presses are queued on `window` while the loop is held by this very call.
     void hold(QWidget* window) {
         held_ = true;
+        queued_ = true;
         for (const Press& p : presses_) {
             queue(courier, window, nullptr, p);
         }
@@ -470,6 +480,7 @@ private:
     std::vector<Press> presses_;
     bool held_ = false;
     bool heldBox_ = false;
+    bool queued_ = false; // the presses have been queued
     bool quietOnce_ = false;
     int waits_ = 0;
     int settleChecks_ = 0;
@@ -511,6 +522,7 @@ std::vector<Control> controlsOf(Moment moment) {
         controls = {{"Yes", button}, {"No", button}};
         break;
     case Moment::InningsClosedBox:
+    case Moment::DeclaredBox:
         controls = {{"OK", button}};
         break;
     }
@@ -546,7 +558,8 @@ void pressEverything(Moment moment) {
                                           "pause after the tenth verdict",
                                           "\"Declare?\"",
                                           "\"Innings Closed\"",
-                                          "\"Play Again?\""};
+                                          "\"Play Again?\"",
+                                          "the declaration"};
     for (const std::vector<Press>& presses : casesOf(moment)) {
         std::string name = std::string(moments[static_cast<int>(moment)]) + ": ";
         for (const Press& p : presses) {
@@ -582,7 +595,8 @@ TEST(RepeatedPresses, afterTheTenthVerdictDeclareNothing) {
 }
 
 TEST(RepeatedPresses, onEachMessageBoxAnswerItOnce) {
-    for (const Moment m : {Moment::DeclareBox, Moment::InningsClosedBox, Moment::PlayAgainBox}) {
+    for (const Moment m : {Moment::DeclareBox, Moment::DeclaredBox, Moment::InningsClosedBox,
+                           Moment::PlayAgainBox}) {
         pressEverything(m);
     }
 }
