@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -333,6 +334,9 @@ private:
     static QPushButton* button(QWidget* window, const char* name) {
         return window->findChild<QPushButton*>(QString::fromLatin1(name));
     }
+    static QString qText(std::string_view s) {
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    }
     static QString label(QWidget* window, const char* name) {
         return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
     }
@@ -380,7 +384,7 @@ private:
             held_ = true;
             button(board, "Command1")->click();
         } else if (moment_ == Moment::AfterTenthVerdict && label(board, "twickets") == "9" &&
-                   label(board, "result") == QString::fromUtf8(innings::texts::appeal.data())) {
+                   label(board, "result") == qText(innings::texts::appeal)) {
             hold(board); // handled in the next pause, the one after the verdict
         }
     }
@@ -442,7 +446,7 @@ private:
                 }
                 const bool nested = pump.depth > 0 || QThread::currentThread()->loopLevel() > 1 ||
                                     QApplication::activeModalWidget() != nullptr;
-                if (nested || quietOnce_ == false) {
+                if (nested || !quietOnce_) {
                     quietOnce_ = !nested;
                     settleLater();
                     return;
