@@ -1,10 +1,11 @@
 // Plays innings from arbitrary bytes: they are read, as the game asks for them, as the draws of
 // the random source, as what the player does inside each pause (speed keys, Declare from the
-// button or the menu, closing the window, or nothing), as the answers to message boxes and as
-// the moments a box is closed under the player's hand. Up to three innings are played through
-// "  Play again?". The oracle: the board's invariants after every ball, the declared score as
-// the board shows it, and once the program has ended or the scoreboard has been left, no pause
-// and no change of the board.
+// button or the menu, closing the window, two of these presses queued one behind the other, a
+// press held for the pause after the tenth verdict, or nothing), as the answers to message boxes
+// and as the moments a box is closed under the player's hand. Up to three innings are played
+// through "  Play again?". The oracle: the board's invariants after every ball, the declared
+// score as the board shows it, no declaration offered to a side all out, and once the program
+// has ended or the scoreboard has been left, no pause and no change of the board.
 #include "innings/innings.h"
 #include "support/invariants.h"
 
@@ -13,7 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,12 +52,34 @@ enum class Action : std::uint8_t {
     Speed,    // F1 to F5
     Declare,  // the Command1 button, while it offers to declare
     MenuDeclare,
-    Close, // the window's close box
+    Close,       // the window's close box
+    TwoPresses,  // two of the button, the menu and the close box, queued one behind the other
+    InLastPause, // the button or the menu, pressed in the pause after the tenth verdict
 };
 
+// The controls behind the actions that press twice or wait for the last pause.
+enum class Control : std::uint8_t { Button, Menu, CloseBox };
+
+struct Presses {
+    Control first;
+    Control second;
+};
+
+// Pressed twice, each with the other, and each beside the close box, either way round.
+constexpr std::array<Presses, 7> kTwoPresses{{{Control::Button, Control::Button},
+                                              {Control::Menu, Control::Menu},
+                                              {Control::Button, Control::Menu},
+                                              {Control::Menu, Control::Button},
+                                              {Control::Button, Control::CloseBox},
+                                              {Control::CloseBox, Control::Button},
+                                              {Control::CloseBox, Control::Menu}}};
+
 Action actionOf(std::uint8_t b) {
-    if (b >= 0x80) {
+    if (b >= 0x88) {
         return Action::Wait;
+    }
+    if (b >= 0x80) {
+        return b < 0x84 ? Action::TwoPresses : Action::InLastPause;
     }
     static constexpr std::array<Action, 8> actions{
         Action::HalfWait, Action::HalfWait,    Action::Speed, Action::Speed,
@@ -76,18 +102,34 @@ public:
     void play() {
         for (int n = 0; n < kMaxInnings && !ended_; ++n) {
             wentAgain_ = false;
+            queued_.clear();
+            held_.reset();
             checker_ = std::make_unique<invariants::BallChecker>();
             innings_ = std::make_unique<innings::Innings>(
                 innings::Host{*this, *this, *this, *this, *this, *this, *this}, this);
             innings_->load({});
             // A few things may happen before Play: a speed key, File > Declare, closing. The
-            // button itself is Play.
-            for (int k = bytes_.next() % 4; k > 0 && !ended_; --k) {
+            // button itself is Play, and a press queued behind it is handled in the first pause.
+            bool playPressed = false;
+            for (int k = bytes_.next() % 4; k > 0 && !ended_ && !playPressed; --k) {
                 const Action action = actionOf(bytes_.next());
                 if (action == Action::Declare) {
                     break;
                 }
-                act(action);
+                if (action != Action::TwoPresses) {
+                    act(action);
+                    continue;
+                }
+                const Presses two = twoPresses();
+                for (const Control c : {two.first, two.second}) {
+                    if (playPressed) {
+                        queued_.push_back(c);
+                    } else if (c == Control::Button && !ended_) {
+                        playPressed = true;
+                    } else {
+                        press(c);
+                    }
+                }
             }
             if (!ended_) {
                 innings_->Command1_Click();
@@ -122,6 +164,15 @@ public:
         if (ended_ || wentAgain_) {
             fail("a pause ran after the scoreboard was left");
         }
+        for (const Control c : std::exchange(queued_, {})) {
+            press(c);
+        }
+        if (held_ && innings_->wickets() == 10) {
+            press(*std::exchange(held_, std::nullopt));
+        }
+        if (ended_) {
+            return;
+        }
         const Action action = actionOf(bytes_.next());
         switch (action) {
         case Action::Wait:
@@ -148,6 +199,11 @@ public:
             fail("a message box after the end");
         }
         const std::uint8_t b = bytes_.next();
+        const bool declaring = box.question == innings::Question::Declare ||
+                               box.question == innings::Question::Declared;
+        if (declaring && innings_->wickets() == 10) {
+            fail("a side all out was offered a declaration: \"" + box.text + "\"");
+        }
         if (box.question == innings::Question::Declared) {
             const Board& board = innings_->board();
             const std::string expected = "Innings declared at " +
@@ -202,6 +258,22 @@ public:
 private:
     static constexpr int kMaxInnings = 3;
 
+    Presses twoPresses() { return kTwoPresses.at(bytes_.next() % kTwoPresses.size()); }
+
+    void press(Control c) {
+        switch (c) {
+        case Control::Button:
+            innings_->Command1_Click();
+            break;
+        case Control::Menu:
+            innings_->mnuFileDeclare_Click();
+            break;
+        case Control::CloseBox:
+            innings_->endProgram();
+            break;
+        }
+    }
+
     void act(Action action) {
         switch (action) {
         case Action::Speed:
@@ -217,6 +289,16 @@ private:
         case Action::Close:
             innings_->endProgram();
             break;
+        case Action::TwoPresses: {
+            // The second is handled once the first has returned, in the same pause.
+            const Presses two = twoPresses();
+            press(two.first);
+            press(two.second);
+            break;
+        }
+        case Action::InLastPause:
+            held_ = (bytes_.next() & 1U) != 0 ? Control::Menu : Control::Button;
+            break;
         case Action::Wait:
         case Action::HalfWait:
             break;
@@ -227,6 +309,8 @@ private:
     Time now_{0};
     std::unique_ptr<invariants::BallChecker> checker_;
     std::unique_ptr<innings::Innings> innings_;
+    std::vector<Control> queued_; // pressed behind Play: handled in the first pause
+    std::optional<Control> held_; // pressed in the pause after the tenth verdict
     bool ended_ = false;
     bool wentAgain_ = false;
     int ends_ = 0;

@@ -17,18 +17,17 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,6 +42,7 @@ enum class Moment {
     DeclareBox,        // "Are you sure you want to declare?"
     InningsClosedBox,  // "Innings closed at … all out"
     PlayAgainBox,      // "  Play again?"
+    DeclaredBox,       // "Innings declared at …"
 };
 
 enum class Way { Click, Space, Return, Type, Shortcut, MenuKeys, Close };
@@ -70,6 +70,7 @@ enum class Stage {
     DeclareBox,
     ClosedBox,
     AgainBox,
+    DeclaredBox,
     ShowsLineUp,
     ShowsBoard,
     Ended
@@ -105,15 +106,17 @@ Stage step(Stage stage, const Press& p) {
         return Stage::ShowsLineUp;
     case Stage::AgainBox:
         return p.control == "Yes" ? Stage::ShowsLineUp : Stage::Ended;
+    case Stage::DeclaredBox:
+        return Stage::Ended;
     default:
         return stage;
     }
 }
 
 std::string expected(Moment moment, const std::vector<Press>& queued) {
-    static const Stage start[] = {Stage::Intro,     Stage::LineUp,  Stage::Board,
-                                  Stage::Playing,   Stage::AllOut,  Stage::DeclareBox,
-                                  Stage::ClosedBox, Stage::AgainBox};
+    static const Stage start[] = {Stage::Intro,     Stage::LineUp,   Stage::Board,
+                                  Stage::Playing,   Stage::AllOut,   Stage::DeclareBox,
+                                  Stage::ClosedBox, Stage::AgainBox, Stage::DeclaredBox};
     Stage stage = start[static_cast<int>(moment)];
     for (const Press& p : queued) {
         stage = step(stage, p);
@@ -227,6 +230,11 @@ void queue(Courier& courier, QWidget* window, QMessageBox* box, const Press& p) 
     } else if (p.way != Way::Shortcut && p.way != Way::MenuKeys) {
         control = window->findChild<QWidget*>(QString::fromStdString(p.control));
     }
+    const auto* action = window->findChild<QAction*>(QString::fromStdString(p.control));
+    if (control == nullptr && action == nullptr) {
+        ADD_FAILURE() << "nothing to press for " << describe(p);
+        return;
+    }
     switch (p.way) {
     case Way::Click:
         courier.click(control);
@@ -241,7 +249,6 @@ void queue(Courier& courier, QWidget* window, QMessageBox* box, const Press& p) 
         courier.key(control, Qt::Key_X, {}, QStringLiteral("x"));
         break;
     case Way::Shortcut: {
-        const auto* action = window->findChild<QAction*>(QString::fromStdString(p.control));
         const QKeyCombination key = action->shortcut()[0];
         courier.key(window, key.key(), key.keyboardModifiers());
         break;
@@ -253,7 +260,6 @@ void queue(Courier& courier, QWidget* window, QMessageBox* box, const Press& p) 
     case Way::Close:
         break;
     }
-    EXPECT_TRUE(control != nullptr || box == nullptr) << describe(p);
 }
 
 // --- The game under the presses -----------------------------------------------------------
@@ -299,6 +305,9 @@ public:
         const int rc = QApplication::exec();
         // What was still queued at the end reaches a game that has ended.
         QCoreApplication::sendPostedEvents();
+        if (!queued_) {
+            return "the moment was never reached";
+        }
         return shown(rc);
     }
 
@@ -324,6 +333,9 @@ public:
 private:
     static QPushButton* button(QWidget* window, const char* name) {
         return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    static QString qText(std::string_view s) {
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
     }
     static QString label(QWidget* window, const char* name) {
         return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
@@ -368,11 +380,11 @@ private:
         }
         if (moment_ == Moment::Pause) {
             hold(board);
-        } else if (moment_ == Moment::DeclareBox) {
+        } else if (moment_ == Moment::DeclareBox || moment_ == Moment::DeclaredBox) {
             held_ = true;
             button(board, "Command1")->click();
         } else if (moment_ == Moment::AfterTenthVerdict && label(board, "twickets") == "9" &&
-                   label(board, "result") == QString::fromUtf8(innings::texts::appeal.data())) {
+                   label(board, "result") == qText(innings::texts::appeal)) {
             hold(board); // handled in the next pause, the one after the verdict
         }
     }
@@ -384,9 +396,11 @@ private:
         }
         const bool target = (moment_ == Moment::DeclareBox && title == "Declare?") ||
                             (moment_ == Moment::InningsClosedBox && title == "Innings Closed") ||
-                            (moment_ == Moment::PlayAgainBox && title == "Play Again?");
+                            (moment_ == Moment::PlayAgainBox && title == "Play Again?") ||
+                            (moment_ == Moment::DeclaredBox && title == innings::texts::appTitle);
         if (target && !heldBox_) {
             heldBox_ = true;
+            queued_ = true;
             for (const Press& p : presses_) {
                 queue(courier, box, box, p);
             }
@@ -410,6 +424,7 @@ private:
     // The presses are queued on `window` while the loop is held by this very call.
     void hold(QWidget* window) {
         held_ = true;
+        queued_ = true;
         for (const Press& p : presses_) {
             queue(courier, window, nullptr, p);
         }
@@ -431,7 +446,7 @@ private:
                 }
                 const bool nested = pump.depth > 0 || QThread::currentThread()->loopLevel() > 1 ||
                                     QApplication::activeModalWidget() != nullptr;
-                if (nested || quietOnce_ == false) {
+                if (nested || !quietOnce_) {
                     quietOnce_ = !nested;
                     settleLater();
                     return;
@@ -469,6 +484,7 @@ private:
     std::vector<Press> presses_;
     bool held_ = false;
     bool heldBox_ = false;
+    bool queued_ = false; // the presses have been queued
     bool quietOnce_ = false;
     int waits_ = 0;
     int settleChecks_ = 0;
@@ -510,6 +526,7 @@ std::vector<Control> controlsOf(Moment moment) {
         controls = {{"Yes", button}, {"No", button}};
         break;
     case Moment::InningsClosedBox:
+    case Moment::DeclaredBox:
         controls = {{"OK", button}};
         break;
     }
@@ -538,10 +555,19 @@ std::vector<std::vector<Press>> casesOf(Moment moment) {
 }
 
 void pressEverything(Moment moment) {
+    static const char* const moments[] = {"welcome window",
+                                          "line-up",
+                                          "scoreboard before Play",
+                                          "first pause",
+                                          "pause after the tenth verdict",
+                                          "\"Declare?\"",
+                                          "\"Innings Closed\"",
+                                          "\"Play Again?\"",
+                                          "the declaration"};
     for (const std::vector<Press>& presses : casesOf(moment)) {
-        std::string name;
+        std::string name = std::string(moments[static_cast<int>(moment)]) + ": ";
         for (const Press& p : presses) {
-            name += (name.empty() ? "" : ", ") + describe(p);
+            name += (name.back() == ' ' ? "" : ", ") + describe(p);
         }
         SCOPED_TRACE(name);
         {
@@ -573,8 +599,8 @@ TEST(RepeatedPresses, afterTheTenthVerdictDeclareNothing) {
 }
 
 TEST(RepeatedPresses, onEachMessageBoxAnswerItOnce) {
-    for (const Moment m : {Moment::DeclareBox, Moment::InningsClosedBox, Moment::PlayAgainBox}) {
-        SCOPED_TRACE(static_cast<int>(m));
+    for (const Moment m : {Moment::DeclareBox, Moment::DeclaredBox, Moment::InningsClosedBox,
+                           Moment::PlayAgainBox}) {
         pressEverything(m);
     }
 }
