@@ -1,5 +1,6 @@
 #include "scoreboard.h"
 
+#include "announcer.h"
 #include "controls.h"
 #include "icon.h"
 #include "window_frame.h"
@@ -71,6 +72,7 @@ Scoreboard::Scoreboard(const Services& services, innings::WindowFlow& flow,
     controls_ = buildControls(spec, client_);
     setCentralWidget(client_);
     buildMenus();
+    announcer_ = new ScoreboardAnnouncer(*this, innings_, services.clock);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(playButton(), &QPushButton::clicked, this,
             [this] { run([this] { innings_.Command1_Click(); }); });
@@ -157,6 +159,11 @@ void Scoreboard::changed(const innings::Board& board, innings::Change change) {
     } else if (innings::isVisibility(e)) {
         widget->setVisible(board.shown(e, change.index));
     }
+    announcer_->changed(board, change);
+}
+
+void Scoreboard::ballFinished(const innings::Board& board) {
+    announcer_->ballCompleted(board);
 }
 
 void Scoreboard::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace windows {
 
+class ScoreboardAnnouncer;
+
 class Scoreboard final : public QMainWindow, public innings::ScoreboardView {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
     void load(const Names& names);
 
     void changed(const innings::Board& board, innings::Change change) override;
+    void ballFinished(const innings::Board& board) override;
 
     [[nodiscard]] bool busy() const { return depth_ > 0; }
     [[nodiscard]] const innings::Innings& innings() const { return innings_; }
@@ -33,6 +36,7 @@ public:
     [[nodiscard]] QPushButton* playButton() const;
     [[nodiscard]] QAction* declareAction() const { return declare_; }
     [[nodiscard]] QAction* speedAction(innings::Speed item) const;
+    [[nodiscard]] ScoreboardAnnouncer& announcer() const { return *announcer_; }
 
 Q_SIGNALS:
     // Every handler that was running has returned.
@@ -52,6 +56,7 @@ private:
     QAction* declare_ = nullptr;
     QHash<int, QAction*> speeds_;
     int depth_ = 0;
+    ScoreboardAnnouncer* announcer_ = nullptr;
 };
 
 } // namespace windows
