@@ -99,8 +99,7 @@ std::string ballWords(std::string_view shown) {
         return "an appeal, the umpire is deciding";
     }
     if (isDotBall(shown)) {
-        const std::string words = plain(shown);
-        return words == "no run" ? words : words + ", no run";
+        return plain(shown);
     }
     if (std::any_of(kExtras.begin(), kExtras.end(),
                     [shown](const ExtraRow& e) { return e.text == shown; })) {
@@ -173,6 +172,13 @@ std::string seconds(double s) {
     return std::string(digits.data(), end) + " seconds";
 }
 
+std::string buttonWords(std::string_view caption) {
+    if (caption.empty()) {
+        return "the innings is over";
+    }
+    return "the button now reads " + std::string(caption);
+}
+
 } // namespace
 
 Detail detailFor(double balldelay) {
@@ -205,11 +211,19 @@ Notice ballNotice(const Board& before, const Board& after, Detail detail) {
         notice.rank = Rank::Highlight;
     }
     if (after.overs.value() > before.overs.value() && wickets < kBatsmen - 1) {
-        const std::string overs = count(after.overs.value(), "over", "overs");
-        parts.push_back(detail == Detail::EveryBall
-                            ? "end of the over, " + score(total, wickets) + " after " + overs
-                            : overs + ", " + score(total, wickets));
-        notice.rank = std::max(notice.rank, Rank::Over);
+        // The score once in a notice is enough.
+        const bool scored = notice.rank == Rank::Highlight || total != before.Total.value();
+        parts.push_back(scored ? "end of over " + after.overs.text()
+                               : count(after.overs.value(), "over", "overs") + ", " +
+                                     score(total, wickets));
+        // Ball by ball, the over's end is one more short line; in highlights it gives way to
+        // a wicket still being told.
+        if (detail == Detail::Highlights) {
+            notice.rank = std::max(notice.rank, Rank::Over);
+        }
+    }
+    if (after.Command1.empty()) {
+        parts.push_back(buttonWords(after.Command1));
     }
     notice.text = joined(parts);
     return notice;
@@ -228,16 +242,7 @@ std::string speedNotice(Speed item) {
 }
 
 std::string buttonNotice(std::string_view caption) {
-    if (caption == texts::declare) {
-        return "The button now reads Declare: press it to declare the innings.";
-    }
-    if (caption == texts::stop) {
-        return "The button now reads Stop: press it to declare the innings.";
-    }
-    if (caption == texts::play) {
-        return "The button reads Play: press it to start the innings.";
-    }
-    return "The innings is over; the button does nothing more.";
+    return sentence(buttonWords(caption));
 }
 
 std::string situationNotice(const Innings& innings) {

@@ -39,7 +39,7 @@ struct Notice {
 // "Speed: Super Fast, a ball every 0.05 seconds".
 [[nodiscard]] std::string speedNotice(Speed item);
 
-// What the Play button does now that its caption reads `caption` ("" once the innings is over).
+// The Play button's new caption ("" once the innings is over), as a notice tells it.
 [[nodiscard]] std::string buttonNotice(std::string_view caption);
 
 // The total for the wickets, the overs and balls, the two batsmen with their runs and who is on

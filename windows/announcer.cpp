@@ -96,19 +96,26 @@ void Announcer::announce(const QString& text, innings::Rank rank) {
     if (text.isEmpty()) {
         return;
     }
+    QString said = text;
     if (clock_ != nullptr) {
         const innings::Clock::Time now = clock_->now();
-        if (rank < speaking_ && now < speakingUntil_) {
+        const bool speaking = now < speakingUntil_;
+        if (speaking && rank < speaking_) {
             return;
         }
+        // Two highlights close together are told together: the second would cut the first off.
+        if (speaking && rank == innings::Rank::Highlight && speaking_ == rank) {
+            said = piece_ + u' ' + text;
+        }
+        piece_ = text;
         speaking_ = rank;
-        speakingUntil_ = now + speakingTime(text);
+        speakingUntil_ = now + speakingTime(said);
     }
     auto* notice = static_cast<NoticeWidget*>(notices_[next_]);
     next_ = (next_ + 1) % notices_.size();
     notice->hide();
-    notice->message = text;
-    last_ = text;
+    notice->message = said;
+    last_ = said;
     QAccessibleEvent named(notice, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
     notice->show();
@@ -159,7 +166,11 @@ void ScoreboardAnnouncer::changed(const innings::Board& board, innings::Change c
         if (board.Command1 == innings::texts::declare && board.Total.blank()) {
             describeSpeed(QString::fromLatin1(kStartingPace));
         }
-        announcer_.announce(qText(innings::buttonNotice(board.Command1)), innings::Rank::Highlight);
+        // The innings' close is told with its last wicket.
+        if (!board.Command1.empty()) {
+            announcer_.announce(QString::fromStdString(innings::buttonNotice(board.Command1)),
+                                innings::Rank::Highlight);
+        }
         return;
     }
     if (change.element == Element::result && board.result == innings::texts::appeal &&

@@ -41,6 +41,7 @@ private:
     std::size_t next_ = 0;
     innings::Clock* clock_;
     QString last_;
+    QString piece_; // the last notice as it was given, before it was told with another
     innings::Rank speaking_ = innings::Rank::Ball;
     innings::Clock::Time speakingUntil_{};
 };
