@@ -190,7 +190,8 @@ Notice ballNotice(const Board& before, const Board& after, Detail detail) {
     Notice notice;
     const int total = after.Total.value();
     const int wickets = after.twickets.value();
-    if (wickets > before.twickets.value()) {
+    const bool wicket = wickets > before.twickets.value();
+    if (wicket) {
         parts.push_back(wicketWords(before, after));
         notice.rank = Rank::Highlight;
     } else if (detail == Detail::EveryBall) {
@@ -212,7 +213,8 @@ Notice ballNotice(const Board& before, const Board& after, Detail detail) {
     }
     if (after.overs.value() > before.overs.value() && wickets < kBatsmen - 1) {
         // The score once in a notice is enough.
-        const bool scored = notice.rank == Rank::Highlight || total != before.Total.value();
+        const bool scored =
+            wicket || (detail == Detail::EveryBall && total != before.Total.value());
         parts.push_back(scored ? "end of over " + after.overs.text()
                                : count(after.overs.value(), "over", "overs") + ", " +
                                      score(total, wickets));
