@@ -25,7 +25,7 @@ import time
 WAIT = 60.0  # a guard against a hang, not a measure; sanitizer builds start slowly
 INNINGS_WAIT = 600.0
 
-KEY_SPACE, KEY_TAB, KEY_RETURN, KEY_ESCAPE = 0x20, 0xFF09, 0xFF0D, 0xFF1B
+KEY_SPACE, KEY_TAB, KEY_RETURN = 0x20, 0xFF09, 0xFF0D
 KEY_F1, KEY_F9 = 0xFFBE, 0xFFC6
 
 
@@ -272,14 +272,21 @@ def play(game_path, listen=False):
         box = " ".join(o.get_name() for o in find(closed, lambda o: o.get_role() == Atspi.Role.LABEL))
         faults += ["Innings Closed: " + f for f in tree_faults(Atspi, closed)]
         game.key(KEY_RETURN)
-        game.wait_window("Play Again?")
-        game.key(KEY_ESCAPE)
+        again = game.wait_window("Play Again?")
+        # Pressed as an action, not a key: the game ends at once, and Qt's bridge would leak a
+        # key event still waiting for the accessibility registry's answer.
+        no = poll(lambda: find(again, lambda o: o.get_role() == Atspi.Role.PUSH_BUTTON and
+                               o.get_name() == "No"), WAIT, "the No button")[0]
+        no.get_action_iface().do_action(0)
         until = time.monotonic() + WAIT
         while bailsnap.poll() is None and time.monotonic() < until:
             pump()
             time.sleep(0.01)
+        output.close()
         if bailsnap.returncode != 0:
-            faults.append("the game ended with %s" % bailsnap.returncode)
+            with open(output.name, errors="replace") as said:
+                faults.append("the game ended with %s:\n%s" % (bailsnap.returncode,
+                                                             said.read()[-6000:]))
 
         faults += notice_faults(game.notices, box)
     finally:
