@@ -131,10 +131,12 @@ ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innin
     situation->setShortcutContext(Qt::WindowShortcut);
     board.addAction(situation);
     connect(situation, &QAction::triggered, this, &ScoreboardAnnouncer::speakSituation);
+}
 
+void ScoreboardAnnouncer::watchMenus() {
     for (const innings::SpeedSetting& setting : innings::kSpeeds) {
         const innings::Speed item = setting.item;
-        connect(board.speedAction(item), &QAction::triggered, this,
+        connect(board_.speedAction(item), &QAction::triggered, this,
                 [this, item] { speedChosen(item); });
     }
     describeSpeed(QString::fromLatin1(kStartingPace));

@@ -54,6 +54,9 @@ class ScoreboardAnnouncer final : public QObject {
 public:
     ScoreboardAnnouncer(Scoreboard& board, const innings::Innings& innings, innings::Clock& clock);
 
+    // Once the scoreboard's menus are built: speeds chosen are told, and the Speed menu names
+    // the speed in force.
+    void watchMenus();
     void changed(const innings::Board& board, innings::Change change);
     void ballCompleted(const innings::Board& board);
     void speakSituation();

@@ -64,7 +64,8 @@ Scoreboard::Scoreboard(const Services& services, innings::WindowFlow& flow,
     : innings_({*this, services.clock, services.pump, services.messageBoxes, flow, termination,
                 services.random},
                observer),
-      client_(new QWidget(this)) {
+      client_(new QWidget(this)),
+      announcer_(new ScoreboardAnnouncer(*this, innings_, services.clock)) {
     const Layout& spec = scoreboardLayout();
     applyWindowSpec(this, spec.window);
     setWindowIcon(gameIcon());
@@ -72,7 +73,7 @@ Scoreboard::Scoreboard(const Services& services, innings::WindowFlow& flow,
     controls_ = buildControls(spec, client_);
     setCentralWidget(client_);
     buildMenus();
-    announcer_ = new ScoreboardAnnouncer(*this, innings_, services.clock);
+    announcer_->watchMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(playButton(), &QPushButton::clicked, this,
             [this] { run([this] { innings_.Command1_Click(); }); });

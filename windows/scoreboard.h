@@ -56,7 +56,7 @@ private:
     QAction* declare_ = nullptr;
     QHash<int, QAction*> speeds_;
     int depth_ = 0;
-    ScoreboardAnnouncer* announcer_ = nullptr;
+    ScoreboardAnnouncer* announcer_;
 };
 
 } // namespace windows
