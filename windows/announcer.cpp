@@ -115,7 +115,6 @@ void Announcer::announce(const QString& text, innings::Rank rank) {
     next_ = (next_ + 1) % notices_.size();
     notice->hide();
     notice->message = said;
-    last_ = said;
     QAccessibleEvent named(notice, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
     notice->show();

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QString>
 #include <array>
-#include <optional>
 
 class QWidget;
 
@@ -33,14 +32,11 @@ public:
 
     void announce(const QString& text, innings::Rank rank = innings::Rank::Ball);
     void announce(const innings::Notice& notice);
-    // The last notice spoken.
-    [[nodiscard]] QString last() const { return last_; }
 
 private:
     std::array<QWidget*, 4> notices_{};
     std::size_t next_ = 0;
     innings::Clock* clock_;
-    QString last_;
     QString piece_; // the last notice as it was given, before it was told with another
     innings::Rank speaking_ = innings::Rank::Ball;
     innings::Clock::Time speakingUntil_{};
@@ -60,8 +56,6 @@ public:
     void changed(const innings::Board& board, innings::Change change);
     void ballCompleted(const innings::Board& board);
     void speakSituation();
-
-    [[nodiscard]] Announcer& announcer() { return announcer_; }
 
 private:
     void speedChosen(innings::Speed item);

@@ -24,7 +24,6 @@ public:
     [[nodiscard]] QLineEdit* nameBox(int i) const;
     // The eleven boxes as they stand, as UTF-8.
     [[nodiscard]] Names names() const;
-    [[nodiscard]] const Announcer& announcer() const { return announcer_; }
     // A preset button's click: the side's eleven names replace what the boxes held.
     void pickTeam(std::size_t team);
 

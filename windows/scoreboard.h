@@ -36,7 +36,6 @@ public:
     [[nodiscard]] QPushButton* playButton() const;
     [[nodiscard]] QAction* declareAction() const { return declare_; }
     [[nodiscard]] QAction* speedAction(innings::Speed item) const;
-    [[nodiscard]] ScoreboardAnnouncer& announcer() const { return *announcer_; }
 
 Q_SIGNALS:
     // Every handler that was running has returned.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -162,6 +163,12 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     EXPECT_TRUE(overs.endsWith(QStringLiteral(", ball 4 of the next over under way")))
         << overs.toStdString();
     EXPECT_TRUE(h.renamed.contains(board->control(QStringLiteral("Total"))));
+    // The Speed menu names the speed in force, without a check mark.
+    auto* speedMenu = board->findChild<QMenu*>(QStringLiteral("mnuSpeed"));
+    ASSERT_NE(speedMenu, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(speedMenu)->text(QAccessible::Description),
+              QStringLiteral("Speed: Super Fast, a ball every 0.05 seconds"));
+    EXPECT_FALSE(board->speedAction(innings::Speed::mnussfast)->isCheckable());
     EXPECT_TRUE(h.redescribed.contains(board->control(QStringLiteral("bat1"))));
 }
 
