@@ -4,10 +4,8 @@ X server, a window manager, a session bus and the accessibility bus, and the gam
 notices read through AT-SPI, the way a screen reader reads them.
 
   play_by_ear.py GAME --check      checks the tree and the notices of an innings at Super Fast
-  play_by_ear.py GAME --listen WAV prints what a screen reader says, and speaks it into WAV
-
-What is said is what a screen reader speaks on these events: the focus moving to a control
-(its name and role), a notification appearing and an alert opening.
+  play_by_ear.py GAME --listen WAV plays under Orca, prints what it said (from its debug log,
+                                   with no speech server) and speaks that into WAV
 
 Every wait polls with a bound; nothing waits for a fixed time.
 """
@@ -102,40 +100,24 @@ class Game:
     def __init__(self, atspi):
         self.atspi = atspi
         self.notices = []
-        self.heard = []  # (seconds since the start, what a screen reader says)
         self.app = None
-        self._start = time.monotonic()
-        self._listener = atspi.EventListener.new(self._event)
-        for kind in ("object:state-changed:showing", "object:state-changed:focused"):
-            self._listener.register(kind)
+        self._listener = atspi.EventListener.new(self._showing)
+        self._listener.register("object:state-changed:showing")
 
-    def _event(self, event):
+    def _showing(self, event):
         try:
-            if event.detail1 != 1:
-                return
-            source = event.source
-            role = source.get_role()
-            name = source.get_name()
-            if event.type.endswith("showing") and role == self.atspi.Role.NOTIFICATION:
-                self.notices.append(name)
-                self._say(name)
-            elif event.type.endswith("showing") and role == self.atspi.Role.ALERT:
-                labels = find(source, lambda o: o.get_role() == self.atspi.Role.LABEL)
-                self._say(" ".join([name, "alert"] + [o.get_name() for o in labels]))
-            elif event.type.endswith("focused"):
-                self._say("%s %s" % (name, role.value_nick.replace("-", " ")))
+            if event.detail1 == 1 and event.source.get_role() == self.atspi.Role.NOTIFICATION:
+                self.notices.append(event.source.get_name())
         except Exception:  # the object may be gone already
             pass
 
-    def _say(self, text):
-        self.heard.append((time.monotonic() - self._start, text))
-
-    def find_app(self):
+    def find_app(self, name="Bailsnap"):
         desktop = self.atspi.get_desktop(0)
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == "Bailsnap":
-                self.app = app
+            if app is not None and app.get_name() == name:
+                if name == "Bailsnap":
+                    self.app = app
                 return app
         return None
 
@@ -220,12 +202,20 @@ def play(game_path, listen=False):
     folder = tempfile.mkdtemp(prefix="bailsnap-ear-")
     desktop = Desktop(folder)
     faults = []
+    heard = []
     try:
         import gi
         gi.require_version("Atspi", "2.0")
         from gi.repository import Atspi
         Atspi.init()
         game = Game(Atspi)
+        orca_log = os.path.join(folder, "orca.log")
+        orca = None
+        if listen:
+            orca = desktop.start(["orca", "-u", os.path.join(folder, "orca"),
+                                  "--debug-file", orca_log])
+            # Orca takes the keyboard once it is up; a game started before would race it.
+            poll(lambda: game.find_app("orca"), WAIT, "Orca to start")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         output = open(os.path.join(folder, "game.out"), "w")
         bailsnap = desktop.start([game_path], env=env, stdout=output, stderr=output)
@@ -277,7 +267,7 @@ def play(game_path, listen=False):
         # key event still waiting for the accessibility registry's answer.
         no = poll(lambda: find(again, lambda o: o.get_role() == Atspi.Role.PUSH_BUTTON and
                                o.get_name() == "No"), WAIT, "the No button")[0]
-        no.get_action_iface().do_action(0)
+        Atspi.Action.do_action(no, 0)
         until = time.monotonic() + WAIT
         while bailsnap.poll() is None and time.monotonic() < until:
             pump()
@@ -289,11 +279,15 @@ def play(game_path, listen=False):
                                                              said.read()[-6000:]))
 
         faults += notice_faults(game.notices, box)
+        if orca is not None:
+            orca.terminate()  # its debug log is complete once it has gone
+            orca.wait(WAIT)
+            heard = spoken(orca_log)
     finally:
         desktop.close()
         if "BAILSNAP_EAR_KEEP" not in os.environ:
             shutil.rmtree(folder, ignore_errors=True)
-    return game, faults
+    return game, faults, heard
 
 
 def notice_faults(notices, box):
@@ -317,6 +311,17 @@ def notice_faults(notices, box):
     return faults
 
 
+def spoken(log):
+    """What Orca said, with the time it said it."""
+    said = []
+    with open(log, errors="replace") as f:
+        for line in f:
+            m = re.match(r"(\d\d:\d\d:\d\d\.\d\d)\d* - SPEECH OUTPUT: '(.*?)' ?\{", line)
+            if m and m.group(2).strip():
+                said.append((m.group(1), m.group(2).strip()))
+    return said
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("game")
@@ -325,11 +330,10 @@ def main():
     mode.add_argument("--listen", metavar="WAV")
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    game, faults = play(os.path.abspath(args.game), args.listen is not None)
+    game, faults, heard = play(os.path.abspath(args.game), args.listen is not None)
     if args.listen:
-        lines = ["%6.2f  %s" % (t, said) for t, said in game.heard]
-        print("\n".join(lines))
-        subprocess.run(["espeak-ng", "-w", args.listen, ". ".join(s for _, s in game.heard)],
+        print("\n".join("%s  %s" % said for said in heard))
+        subprocess.run(["espeak-ng", "-w", args.listen, ". ".join(s for _, s in heard)],
                        check=True)
     else:
         print("%d notices, the last: %r" % (len(game.notices), game.notices[-3:]))
