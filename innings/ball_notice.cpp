@@ -240,7 +240,7 @@ std::string speedNotice(Speed item) {
     std::string name;
     std::copy_if(setting.caption.begin(), setting.caption.end(), std::back_inserter(name),
                  [](char c) { return c != '&'; });
-    return "Speed: " + name + ", a ball every " + seconds(setting.balldelay);
+    return "Speed: " + name + ", a ball every " + seconds(setting.balldelay) + '.';
 }
 
 std::string buttonNotice(std::string_view caption) {

@@ -36,7 +36,7 @@ struct Notice {
 // The appeal while the umpire is still to decide.
 [[nodiscard]] std::string appealNotice();
 
-// "Speed: Super Fast, a ball every 0.05 seconds".
+// "Speed: Super Fast, a ball every 0.05 seconds."
 [[nodiscard]] std::string speedNotice(Speed item);
 
 // The Play button's new caption ("" once the innings is over), as a notice tells it.

@@ -93,11 +93,11 @@ TEST(BallNotice, eachBallIsToldAsACommentatorWouldAtItsDetail) {
 // Catches a pace told from the wrong row, or a second read as "1 seconds".
 TEST(BallNotice, aSpeedIsToldWithItsPace) {
     EXPECT_EQ(innings::speedNotice(innings::Speed::mnussfast),
-              "Speed: Super Fast, a ball every 0.05 seconds");
+              "Speed: Super Fast, a ball every 0.05 seconds.");
     EXPECT_EQ(innings::speedNotice(innings::Speed::mnuSNormal),
-              "Speed: Normal, a ball every second");
+              "Speed: Normal, a ball every second.");
     EXPECT_EQ(innings::speedNotice(innings::Speed::mnuSSlow),
-              "Speed: Slow, a ball every 2 seconds");
+              "Speed: Slow, a ball every 2 seconds.");
     EXPECT_EQ(innings::detailFor(innings::speedSetting(innings::Speed::mnuSNormal).balldelay),
               Detail::EveryBall);
     EXPECT_EQ(innings::detailFor(innings::speedSetting(innings::Speed::mnuSFast).balldelay),

@@ -101,6 +101,7 @@ class Game:
         self.atspi = atspi
         self.notices = []
         self.app = None
+        self.after_key = 0.0  # how long the player listens after each key
         self._listener = atspi.EventListener.new(self._showing)
         self._listener.register("object:state-changed:showing")
 
@@ -140,6 +141,14 @@ class Game:
         for _ in range(times):
             self.atspi.generate_keyboard_event(keysym, None, self.atspi.KeySynthType.SYM)
             pump()
+            self.listen(self.after_key)
+
+    def listen(self, seconds):
+        """Lets a screen reader speak for a while, as a player listens before the next key."""
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            pump()
+            time.sleep(0.01)
 
     def wait_focus(self, name):
         def focused():
@@ -216,6 +225,7 @@ def play(game_path, listen=False):
                                   "--debug-file", orca_log])
             # Orca takes the keyboard once it is up; a game started before would race it.
             poll(lambda: game.find_app("orca"), WAIT, "Orca to start")
+            game.after_key = 1.0
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         output = open(os.path.join(folder, "game.out"), "w")
         bailsnap = desktop.start([game_path], env=env, stdout=output, stderr=output)
@@ -261,8 +271,10 @@ def play(game_path, listen=False):
         closed = game.wait_window("Innings Closed", INNINGS_WAIT)
         box = " ".join(o.get_name() for o in find(closed, lambda o: o.get_role() == Atspi.Role.LABEL))
         faults += ["Innings Closed: " + f for f in tree_faults(Atspi, closed)]
+        game.listen(game.after_key * 5)
         game.key(KEY_RETURN)
         again = game.wait_window("Play Again?")
+        game.listen(game.after_key * 3)
         # Pressed as an action, not a key: the game ends at once, and Qt's bridge would leak a
         # key event still waiting for the accessibility registry's answer.
         no = poll(lambda: find(again, lambda o: o.get_role() == Atspi.Role.PUSH_BUTTON and

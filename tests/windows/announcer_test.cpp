@@ -167,7 +167,7 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     auto* speedMenu = board->findChild<QMenu*>(QStringLiteral("mnuSpeed"));
     ASSERT_NE(speedMenu, nullptr);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(speedMenu)->text(QAccessible::Description),
-              QStringLiteral("Speed: Super Fast, a ball every 0.05 seconds"));
+              QStringLiteral("Speed: Super Fast, a ball every 0.05 seconds."));
     EXPECT_FALSE(board->speedAction(innings::Speed::mnussfast)->isCheckable());
     EXPECT_TRUE(h.redescribed.contains(board->control(QStringLiteral("bat1"))));
 }
