@@ -258,9 +258,11 @@ def play(game_path, listen=False):
         game.wait_focus("Play")
         game.key(KEY_SPACE)
         if listen:
-            # A few balls at the starting pace, every ball told.
-            poll(lambda: any(re.search(r"\b2 overs, ", n) for n in game.notices),
-                 WAIT, "two overs at the starting pace")
+            # Two overs at the starting pace, every ball told, as the board's Overs reads them.
+            def overs():
+                shown = find(board, lambda o: re.fullmatch(r"Overs \d+", o.get_name() or ""))
+                return shown and int(shown[0].get_name().split()[1]) >= 2
+            poll(overs, WAIT, "two overs at the starting pace")
         else:
             poll(lambda: game.notices and "Declare" in game.notices[-1] or len(game.notices) > 3,
                  WAIT, "the button's new meaning")
