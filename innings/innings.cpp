@@ -159,6 +159,7 @@ void Innings::over1() {
 }
 
 void Innings::ballCompleted() {
+    host_.view.ballFinished(board_);
     if (observer_ != nullptr) {
         observer_->ballCompleted(*this);
     }

@@ -18,6 +18,8 @@ class ScoreboardView {
 public:
     virtual ~ScoreboardView() = default;
     virtual void changed(const Change& change) = 0;
+    // A ball is complete: told when a BallObserver is, with the board as the ball left it.
+    virtual void ballFinished(const Board& /*board*/) {}
 };
 
 // A monotonic clock: midnight and changes of the wall clock do not move it.

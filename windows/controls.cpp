@@ -36,6 +36,10 @@ void setBackground(QWidget* widget, std::optional<innings::Colour> back, QPalett
     widget->setAutoFillBackground(back.has_value() && role == QPalette::Window);
 }
 
+QString qText(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
 QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     const QString text =
         QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size()));
@@ -71,15 +75,13 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     if (spec.kind == Kind::Button || spec.kind == Kind::TextBox || spec.kind == Kind::Frame) {
         widget->setFont(fontFor(spec.font));
     }
+    const QString row = QString::number(spec.index + 1);
     if (!spec.accessible.empty()) {
-        const QString row = QString::number(spec.index + 1);
-        widget->setAccessibleName(QString::fromUtf8(spec.accessible.data(),
-                                                    static_cast<qsizetype>(spec.accessible.size()))
-                                      .replace(QStringLiteral("%1"), row));
+        widget->setAccessibleName(qText(spec.accessible).replace(QStringLiteral("%1"), row));
+    }
+    if (!spec.description.empty()) {
         widget->setAccessibleDescription(
-            QString::fromUtf8(spec.description.data(),
-                              static_cast<qsizetype>(spec.description.size()))
-                .replace(QStringLiteral("%1"), row));
+            qText(spec.description).replace(QStringLiteral("%1"), row));
     }
     if (spec.hidden) {
         widget->hide();
@@ -87,13 +89,38 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     return widget;
 }
 
+// How many of the board's looks named by `mark` mark a figure of `window` now.
+int marks(const QWidget* window, const Mark& mark) {
+    if (mark.by.empty()) {
+        return 0;
+    }
+    const QString by = qText(mark.by);
+    int n = 0;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if ((name != by && !name.startsWith(by + u'(')) || w->isHidden()) {
+            continue;
+        }
+        if (!mark.colour) {
+            ++n;
+        } else if (const auto* shape = dynamic_cast<const Shape*>(w)) {
+            n += shape->fill() == qColour(*mark.colour) ? 1 : 0;
+        } else {
+            n += w->palette().color(QPalette::Window) == qColour(*mark.colour) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 // A label with an accessible name is read as that name and then what it shows ("Total 143"),
-// so a screen reader never reads a bare figure; a label without one reads as its text.
+// so a screen reader never reads a bare figure; a label without one reads as its text. What a
+// look on the board marks of it (the strike, the ball of the over, an appeal) ends its
+// description.
 class LabelAccessible final : public QAccessibleWidget {
 public:
-    explicit LabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
     QString text(QAccessible::Text t) const override {
-        const auto* label = static_cast<const QLabel*>(widget());
+        const auto* label = static_cast<const Label*>(widget());
         const QString name = label->accessibleName();
         if (t == QAccessible::Name) {
             if (name.isEmpty() || label->text().isEmpty()) {
@@ -104,23 +131,79 @@ public:
         if (t == QAccessible::Value) {
             return label->text();
         }
+        if (t == QAccessible::Description) {
+            QString description = QAccessibleWidget::text(t);
+            if (const int n = marks(label->window(), label->mark()); n > 0) {
+                description +=
+                    QStringLiteral(", ") +
+                    qText(label->mark().words).replace(QStringLiteral("%1"), QString::number(n));
+            }
+            return description;
+        }
         return QAccessibleWidget::text(t);
     }
 };
 
-QAccessibleInterface* labelAccessible(const QString&, QObject* object) {
-    auto* label = dynamic_cast<Label*>(object);
-    return label == nullptr ? nullptr : new LabelAccessible(label);
+// A window's client area, or a window that is its own: its painted shapes and ruling lines
+// leave the tree, since what they show is told in the figures' names and descriptions.
+class ClientAccessible final : public QAccessibleWidget {
+public:
+    explicit ClientAccessible(QWidget* client)
+        : QAccessibleWidget(client,
+                            client->isWindow() ? QAccessible::Window : QAccessible::Client) {}
+    int childCount() const override { return static_cast<int>(children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> list = children();
+        return index >= 0 && index < list.size()
+                   ? QAccessible::queryAccessibleInterface(list[index])
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr || !child->object() || !child->object()->isWidgetType()) {
+            return -1;
+        }
+        return static_cast<int>(children().indexOf(static_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> children() const {
+        QList<QWidget*> list;
+        for (QObject* o : widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w != nullptr && !w->isWindow() && dynamic_cast<Shape*>(w) == nullptr &&
+                !w->inherits("QMenu")) {
+                list.push_back(w);
+            }
+        }
+        return list;
+    }
+};
+
+constexpr const char* kClientProperty = "bailsnapClient";
+
+QAccessibleInterface* controlAccessible(const QString&, QObject* object) {
+    if (auto* label = dynamic_cast<Label*>(object)) {
+        return new LabelAccessible(label);
+    }
+    if (auto* widget = qobject_cast<QWidget*>(object);
+        widget != nullptr && widget->property(kClientProperty).toBool()) {
+        return new ClientAccessible(widget);
+    }
+    return nullptr;
+}
+
+void installAccessibleFactory() {
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(controlAccessible);
+        return true;
+    }();
 }
 
 } // namespace
 
 Label::Label(const ControlSpec& spec, QWidget* parent)
-    : QLabel(parent), font_(fontFor(spec.font)), border_(spec.border) {
-    [[maybe_unused]] static const bool readable = [] {
-        QAccessible::installFactory(labelAccessible);
-        return true;
-    }();
+    : QLabel(parent), font_(fontFor(spec.font)), border_(spec.border), mark_(spec.mark) {
+    installAccessibleFactory();
     setTextFormat(Qt::PlainText);
     setAlignment(qtAlignment(spec.align));
     setWordWrap(spec.wordWrap);
@@ -137,7 +220,13 @@ void Label::setText(const QString& text) {
     if (fitting != font()) {
         setFont(fitting);
     }
+    const bool changed = text != QLabel::text();
     QLabel::setText(text);
+    // QLabel tells a screen reader of a new text only when it has no accessible name of its own.
+    if (changed && !accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QFont Label::fontFitting(const QString& text) const {
@@ -243,6 +332,8 @@ QRect controlRect(const ControlSpec& spec) {
 }
 
 QHash<QString, QWidget*> buildControls(const Layout& layout, QWidget* client) {
+    installAccessibleFactory();
+    client->setProperty(kClientProperty, true);
     client->setFixedSize(pixels(layout.window.clientWidth), pixels(layout.window.clientHeight));
     if (layout.window.back) {
         setBackground(client, layout.window.back, QPalette::Window);

@@ -29,6 +29,7 @@ public:
     static constexpr int kNarrowedGap = 2;
     void setColours(std::optional<innings::Colour> fore, std::optional<innings::Colour> back);
     [[nodiscard]] int border() const { return border_; }
+    [[nodiscard]] const Mark& mark() const { return mark_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +39,7 @@ private:
 
     QFont font_; // as the table gives it
     int border_;
+    Mark mark_;
 };
 
 // A painted rectangle, circle or ruling line. It takes no input; the window repaints it from

@@ -1,5 +1,6 @@
 #include "innings_controller.h"
 
+#include "announcer.h"
 #include "scoreboard.h"
 
 #include <exception>
@@ -13,6 +14,9 @@ InningsController::InningsController(const Services& services, Scoreboard& score
                                   flow, termination, services.random},
                                  observer) {
     using innings::Innings;
+    auto* announcer = new ScoreboardAnnouncer(scoreboard, innings_, services.clock, this);
+    announcer->watchMenus();
+    scoreboard.setAnnouncer(announcer);
     connect(&scoreboard, &Scoreboard::playClicked, this,
             [this] { run([this] { innings_.Command1_Click(); }); });
     connect(&scoreboard, &Scoreboard::declareChosen, this,

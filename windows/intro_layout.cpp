@@ -40,7 +40,8 @@ constexpr std::array kControls{
                 .width = 1905,
                 .height = 435,
                 .text = "Play",
-                .font = {Family::SansSerif, 12, true}},
+                .font = {Family::SansSerif, 12, true},
+                .description = "Goes on to choose the batting side"},
 };
 
 const Layout kIntro{{.name = "Intro",

@@ -33,6 +33,15 @@ struct FontSpec {
     friend constexpr bool operator==(FontSpec, FontSpec) = default;
 };
 
+// A look elsewhere on the board that tells something of a figure: a strike light shown, the
+// appeal's colour, the red circles of the ball strip. A screen reader hears it at the end of the
+// figure's description, "%1" in `words` standing for how many such marks there are.
+struct Mark {
+    std::string_view by{};                   // the control, or the control array, that marks
+    std::optional<innings::Colour> colour{}; // marks in this colour; none: marks while shown
+    std::string_view words{};
+};
+
 struct ControlSpec {
     std::string_view name{};
     int index = -1; // the element's index in a control array, -1 for a single control
@@ -54,6 +63,7 @@ struct ControlSpec {
     // "Total 143"), and a longer account of it; "%1" stands for the row number, index + 1.
     std::string_view accessible{};
     std::string_view description{};
+    Mark mark{};
 };
 
 struct WindowSpec {

@@ -1,5 +1,6 @@
 #include "line_up.h"
 
+#include "announcer.h"
 #include "controls.h"
 #include "icon.h"
 #include "presets.h"
@@ -54,12 +55,19 @@ Names LineUp::names() const {
     return names;
 }
 
-void LineUp::pickTeam(std::size_t team) const {
+void LineUp::pickTeam(std::size_t team) {
     const Players& players = kTeamsTable.at(team).players;
     for (int i = 0; i < innings::kBatsmen; ++i) {
         const std::string_view name = players[static_cast<std::size_t>(i)];
         nameBox(i)->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     }
+    const auto text = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    };
+    announcer_.announce(text(kTeamsTable.at(team).caption) +
+                        QStringLiteral(" chosen: the eleven boxes hold its side, from ") +
+                        text(players.front()) + QStringLiteral(" at number 1 to ") +
+                        text(players.back()) + QStringLiteral(" at number 11."));
 }
 
 void LineUp::closeEvent(QCloseEvent* event) {

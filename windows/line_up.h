@@ -2,6 +2,7 @@
 // Continue and Exit.
 #pragma once
 
+#include "announcer.h"
 #include "innings/board.h"
 
 #include <QHash>
@@ -24,7 +25,7 @@ public:
     // The eleven boxes as they stand, as UTF-8.
     [[nodiscard]] Names names() const;
     // A preset button's click: the side's eleven names replace what the boxes held.
-    void pickTeam(std::size_t team) const;
+    void pickTeam(std::size_t team);
 
 Q_SIGNALS:
     void continueClicked();
@@ -36,6 +37,7 @@ protected:
 
 private:
     QHash<QString, QWidget*> controls_;
+    Announcer announcer_{this};
 };
 
 } // namespace windows

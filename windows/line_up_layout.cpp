@@ -66,7 +66,9 @@ std::vector<ControlSpec> build() {
                      .y = kBoxY[static_cast<std::size_t>(i)],
                      .width = 2895,
                      .height = 420,
-                     .font = kBold12});
+                     .font = kBold12,
+                     .accessible = "Batsman %1",
+                     .description = "Name of the batsman who goes in at number %1"});
     }
     c.push_back({.name = "Command1",
                  .kind = Kind::Button,
@@ -75,7 +77,8 @@ std::vector<ControlSpec> build() {
                  .width = 1590,
                  .height = 420,
                  .text = "Continue",
-                 .font = kBold975});
+                 .font = kBold975,
+                 .description = "Takes the eleven names to the scoreboard"});
     c.push_back({.name = "Command2",
                  .kind = Kind::Button,
                  .x = 3255,
@@ -83,7 +86,8 @@ std::vector<ControlSpec> build() {
                  .width = 1530,
                  .height = 405,
                  .text = "Exit",
-                 .font = kBold975});
+                 .font = kBold975,
+                 .description = "Quits the game"});
     c.push_back({.name = "Frame1",
                  .kind = Kind::Frame,
                  .x = 3645,
@@ -101,7 +105,8 @@ std::vector<ControlSpec> build() {
                      .height = 375,
                      .text = kTeamCaptions[static_cast<std::size_t>(k)],
                      .font = {Family::SansSerif, 9.75, false},
-                     .parent = "Frame1"});
+                     .parent = "Frame1",
+                     .description = "Fills the eleven name boxes with this side"});
     }
     return c;
 }

@@ -1,5 +1,6 @@
 #include "scoreboard.h"
 
+#include "announcer.h"
 #include "controls.h"
 #include "icon.h"
 #include "window_frame.h"
@@ -133,6 +134,23 @@ void Scoreboard::changed(const innings::Change& change) {
         target.widget->setVisible(std::get<innings::Shown>(value));
         break;
     }
+    if (announcer_ != nullptr) {
+        announcer_->changed(change);
+    }
+}
+
+void Scoreboard::ballFinished(const innings::Board& board) {
+    if (announcer_ != nullptr) {
+        announcer_->ballCompleted(board);
+    }
+}
+
+void Scoreboard::setAnnouncer(ScoreboardAnnouncer* announcer) {
+    announcer_ = announcer;
+}
+
+ScoreboardAnnouncer* Scoreboard::announcer() const {
+    return announcer_;
 }
 
 void Scoreboard::closeEvent(QCloseEvent* event) {

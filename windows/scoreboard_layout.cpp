@@ -110,25 +110,39 @@ struct Builder {
 constexpr std::array<std::string_view, 11> kDigits{"1", "2", "3", "4",  "5", "6",
                                                    "7", "8", "9", "10", "11"};
 
-// Every figure the innings writes, with what a screen reader calls it and how it describes it.
+// Every figure the innings writes, with what a screen reader calls it and how it describes it,
+// and the look elsewhere on the board that tells more of it.
 struct Spoken {
     std::string_view control;
     std::string_view name;
     std::string_view description;
+    Mark mark{};
 };
+
+constexpr Mark kLeftOnStrike{.by = "slight1", .words = "on strike"};
+constexpr Mark kRightOnStrike{.by = "slight2", .words = "on strike"};
 constexpr std::array<Spoken, 23> kSpoken{{
     {"Total", "Total", "Runs scored by the batting side"},
     {"twickets", "Wickets", "Wickets fallen"},
-    {"battext1", "Left batsman number", "Batting number of the batsman on the left"},
-    {"bat1", "Left batsman runs", "Runs of the batsman on the left"},
-    {"battext2", "Right batsman number", "Batting number of the batsman on the right"},
-    {"bat2", "Right batsman runs", "Runs of the batsman on the right"},
+    {"battext1", "Left batsman number", "Batting number of the batsman on the left", kLeftOnStrike},
+    {"bat1", "Left batsman runs", "Runs of the batsman on the left", kLeftOnStrike},
+    {"battext2", "Right batsman number", "Batting number of the batsman on the right",
+     kRightOnStrike},
+    {"bat2", "Right batsman runs", "Runs of the batsman on the right", kRightOnStrike},
     {"extras", "Extras", "Runs from byes, leg byes, no balls and wides"},
-    {"overs", "Overs", "Overs completed"},
+    {"overs",
+     "Overs",
+     "Overs completed",
+     {.by = "ballbut", .colour = 0xFF0000, .words = "ball %1 of the next over under way"}},
     {"lmtot", "Last man runs", "Runs of the last batsman out"},
     {"lmhowout", "Last man out", "How the last batsman was out"},
     {"fell", "Last man fell at", "The total when the last wicket fell"},
-    {"result", "Commentary", "What the last ball brought"},
+    {"result",
+     "Commentary",
+     "What the last ball brought",
+     {.by = "result",
+      .colour = innings::colours::green,
+      .words = "an appeal in progress, the umpire is deciding"}},
     {"lnumfall", "Fall of wicket %1 batsman", "Batting number of the batsman out at wicket %1"},
     {"ltotfall", "Fall of wicket %1", "The total when wicket %1 fell"},
     {"lbatname", "Batsman %1", "Name of batsman %1"},
@@ -284,13 +298,15 @@ std::vector<ControlSpec> build() {
                    .height = 420,
                    .text = "Play",
                    .font = sans(12),
-                   .back = 0x00C0C0});
+                   .back = 0x00C0C0,
+                   .description = "Starts the innings; once it is under way, declares it"});
 
     for (ControlSpec& spec : b.c) {
         for (const Spoken& s : kSpoken) {
             if (spec.name == s.control) {
                 spec.accessible = s.name;
                 spec.description = s.description;
+                spec.mark = s.mark;
             }
         }
     }

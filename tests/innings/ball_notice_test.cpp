@@ -1,0 +1,133 @@
+// The words a player who cannot see the board hears: each ball from the boards before and after
+// it, as real innings leave them, the speed, the button and the situation on demand.
+#include "innings/ball_notice.h"
+#include "plan.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using innings::Detail;
+using innings::Rank;
+using plan::Ball;
+using plan::PlannedInnings;
+using plan::repeat;
+using plan::Step;
+
+const std::array<std::string, innings::kBatsmen> kNames{"A.One",  "B.Two", "C.Three", "D.Four",
+                                                        "E.Five", "F.Six", "G.Seven", "H.Eight",
+                                                        "I.Nine", "J.Ten", "K.Eleven"};
+
+// The notices of every ball of a planned innings, at one detail.
+std::vector<innings::Notice> notices(const std::vector<Step>& steps, Detail detail) {
+    PlannedInnings p;
+    p.steps = steps;
+    p.stopAfterBalls(steps.size());
+    p.innings.load(kNames);
+    p.play();
+    std::vector<innings::Notice> told;
+    innings::Board before;
+    for (const plan::Snapshot& ball : p.balls) {
+        told.push_back(innings::ballNotice(before, ball.board, detail));
+        before = ball.board;
+    }
+    return told;
+}
+
+struct BallCase {
+    const char* what;
+    std::vector<Step> steps;
+    Detail detail;
+    std::string last; // the notice of the last ball
+    Rank rank;
+};
+
+// Catches a ball told in the board's words or not at all, a score left out where it changed or
+// said where it did not, a wicket without who, how or his runs, or highlights that tell dot
+// balls.
+TEST(BallNotice, eachBallIsToldAsACommentatorWouldAtItsDetail) {
+    const BallCase cases[] = {
+        {"a four", {{Ball::Four}}, Detail::EveryBall, "Four runs, 4 without loss.", Rank::Ball},
+        {"a dot ball", {{Ball::Dot, 60}}, Detail::EveryBall, "Forward defensive.", Rank::Ball},
+        {"a wide", {{Ball::Extra, 60}}, Detail::EveryBall, "Wide, 1 without loss.", Rank::Ball},
+        {"an appeal turned down",
+         {{Ball::NotOut}},
+         Detail::EveryBall,
+         "Appeal turned down, not out.",
+         Rank::Ball},
+        {"a wicket",
+         {{Ball::Two}, {Ball::Two}, {Ball::Out, 650}},
+         Detail::EveryBall,
+         "Out! A.One bowled for 4, 4 for 1.",
+         Rank::Highlight},
+        {"the over's end", repeat(Ball::Dot, 6), Detail::EveryBall,
+         "Ball through to keeper. 1 over, 0 without loss.", Rank::Ball},
+        {"the over's end after runs", repeat(Ball::Dot, 5) + repeat(Ball::Two, 1),
+         Detail::EveryBall, "Two runs, 2 without loss. End of over 1.", Rank::Ball},
+        {"a dot ball in highlights", {{Ball::Dot}}, Detail::Highlights, "", Rank::Ball},
+        {"a four in highlights", {{Ball::Four}}, Detail::Highlights, "", Rank::Ball},
+        {"the over's end in highlights", repeat(Ball::Four, 6), Detail::Highlights,
+         "1 over, 24 without loss.", Rank::Over},
+        {"a wicket in highlights",
+         {{Ball::Out}},
+         Detail::Highlights,
+         "Out! A.One caught for 0, 0 for 1.",
+         Rank::Highlight},
+        // Six sixes, the strike changes over, a single brings it back.
+        {"a fifty",
+         repeat(Ball::Six, 6) + repeat(Ball::One, 1) + repeat(Ball::Six, 2) + repeat(Ball::Two, 1),
+         Detail::Highlights, "Fifty for A.One. Fifty up.", Rank::Highlight},
+        {"the hundred up", repeat(Ball::Six, 17), Detail::Highlights, "100 up.", Rank::Highlight},
+        {"the last wicket", repeat(Ball::Out, 10), Detail::Highlights,
+         "Out! K.Eleven caught for 0, all out for 0. The innings is over.", Rank::Highlight},
+    };
+    for (const BallCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<innings::Notice> told = notices(c.steps, c.detail);
+        ASSERT_EQ(told.size(), c.steps.size());
+        EXPECT_EQ(told.back().text, c.last);
+        EXPECT_EQ(told.back().rank, c.rank);
+    }
+}
+
+// Catches a pace told from the wrong row, or a second read as "1 seconds".
+TEST(BallNotice, aSpeedIsToldWithItsPace) {
+    EXPECT_EQ(innings::speedNotice(innings::Speed::mnussfast),
+              "Speed: Super Fast, a ball every 0.05 seconds.");
+    EXPECT_EQ(innings::speedNotice(innings::Speed::mnuSNormal),
+              "Speed: Normal, a ball every second.");
+    EXPECT_EQ(innings::speedNotice(innings::Speed::mnuSSlow),
+              "Speed: Slow, a ball every 2 seconds.");
+    EXPECT_EQ(innings::detailFor(innings::speedSetting(innings::Speed::mnuSNormal).balldelay),
+              Detail::EveryBall);
+    EXPECT_EQ(innings::detailFor(innings::speedSetting(innings::Speed::mnuSFast).balldelay),
+              Detail::Highlights);
+}
+
+// Catches balls of the over counted one ahead (a key is read in the pause before a ball), the
+// batsmen swapped, or the striker taken from the wrong end.
+TEST(BallNotice, theSituationTellsScoreOversBatsmenStrikeAndTheLastBall) {
+    PlannedInnings before;
+    before.innings.load(kNames);
+    EXPECT_EQ(innings::situationNotice(before.innings),
+              "The innings has not started. Press Play to start it.");
+
+    PlannedInnings p;
+    p.steps =
+        repeat(Ball::Dot, 6) + repeat(Ball::Four, 1) + repeat(Ball::One, 1) + repeat(Ball::Dot, 4);
+    p.innings.load(kNames);
+    std::string said;
+    p.stopWhen = [&] {
+        if (p.balls.size() == 8) {
+            said = innings::situationNotice(p.innings);
+            return true;
+        }
+        return false;
+    };
+    p.play();
+    // The over's end changed the strike to B.Two, and his single back to A.One.
+    EXPECT_EQ(said, "5 without loss after 1 over and 2 balls. On strike A.One, 0. At the other "
+                    "end B.Two, 5. Last ball one run.");
+}
+
+} // namespace

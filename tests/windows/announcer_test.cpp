@@ -1,0 +1,234 @@
+// What a screen reader is told by the real windows, read through the update handler that a
+// platform's accessibility bridge would be: the notices of an innings, the keys, the side chosen,
+// the figures' names and descriptions, and a tree with nothing unnamed or merely painted in it.
+#include "host/virtual_time.h"
+#include "support/fake_host.h"
+#include "windows/announcer.h"
+#include "windows/controls.h"
+#include "windows/game_flow.h"
+#include "windows/virtual_qt_pump.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using windows::VirtualQtPump;
+
+struct Heard {
+    QStringList notices;
+    QList<QObject*> renamed; // objects told NameChanged
+    QList<QObject*> redescribed;
+};
+Heard* heard = nullptr;
+
+void listen(QAccessibleEvent* event) {
+    if (heard == nullptr) {
+        return;
+    }
+    if (event->type() == QAccessible::NameChanged) {
+        heard->renamed.push_back(event->object());
+    } else if (event->type() == QAccessible::DescriptionChanged) {
+        heard->redescribed.push_back(event->object());
+    } else if (event->type() == QAccessible::ObjectShow) {
+        QAccessibleInterface* shown = event->accessibleInterface();
+        if (shown != nullptr && shown->role() == QAccessible::Notification) {
+            heard->notices.push_back(shown->text(QAccessible::Name));
+        }
+    }
+}
+
+QString described(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+}
+
+class Announcements : public ::testing::Test {
+protected:
+    host::VirtualClock clock;
+    VirtualQtPump pump{clock};
+    fakes::RecordingBoxes boxes; // all out acknowledged, and No to playing again
+    fakes::ScriptedRandom random;
+    windows::GameFlow flow{{clock, pump, boxes, random}};
+    Heard h;
+
+    void SetUp() override {
+        // Qt raises accessibility events only once its bridge has found the accessibility bus.
+        QDeadlineTimer bound(30000);
+        while (!QAccessible::isActive() && !bound.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        ASSERT_TRUE(QAccessible::isActive()) << "no accessibility bus";
+        heard = &h;
+        QAccessible::installUpdateHandler(listen);
+    }
+    void TearDown() override {
+        QAccessible::installUpdateHandler(nullptr);
+        heard = nullptr;
+    }
+
+    windows::Scoreboard* toScoreboard() {
+        flow.start();
+        flow.intro()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        QCoreApplication::processEvents();
+        flow.lineUp()->pickTeam(0);
+        flow.lineUp()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        QCoreApplication::processEvents();
+        return flow.scoreboard();
+    }
+    static void key(QWidget* window, Qt::Key k) {
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        QTest::keyClick(window, k);
+    }
+    bool heardOne(const QString& text) const {
+        return std::any_of(h.notices.begin(), h.notices.end(),
+                           [&](const QString& n) { return n.contains(text); });
+    }
+};
+
+// Three singles, then an appeal given out bowled every ball.
+int singlesThenWickets(int n, int& ball) {
+    if (innings::isBallTableN(n) && ++ball <= 3) {
+        return innings::firstDraw(innings::ballTableFor(n), innings::Ball::One);
+    }
+    return fakes::wicketEveryBall(n);
+}
+
+// Catches an innings a screen reader hears nothing of: the ball, the wicket with who and the
+// score, the over, the appeal while it is held, the button's new meaning, a speed key and the
+// situation key each raise a notice in their words; and every figure that changes says so.
+TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
+    int ball = 0;
+    random.fallback = [&ball](int n) { return singlesThenWickets(n, ball); };
+    windows::Scoreboard* board = toScoreboard();
+    ASSERT_NE(board, nullptr);
+
+    QString strike;
+    QString appeal;
+    QString overs;
+    int step = 0;
+    pump.onWait = [&] {
+        ++step;
+        const innings::Innings* inn = flow.innings();
+        if (step == 1) {
+            EXPECT_TRUE(heardOne(QStringLiteral("The button now reads Declare.")));
+        }
+        // Ball 4's appeal, held: the third ball's single changed the strike to the right.
+        if (inn->wickets() == 0 && inn->ballno() == 4 && appeal.isEmpty() &&
+            inn->board().result == innings::texts::appeal) {
+            appeal = described(board->control(QStringLiteral("result")));
+            strike = described(board->control(QStringLiteral("bat2")));
+            overs = described(board->control(QStringLiteral("overs")));
+        }
+        if (inn->oversdone() == 2 && inn->ballno() == 1 && !heardOne(QStringLiteral("On strike"))) {
+            key(board, static_cast<Qt::Key>(windows::kSituationKey));
+            key(board, Qt::Key_F1);
+        }
+    };
+    QTimer::singleShot(0, board, [board] { board->playButton()->click(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+
+    // The button's new meaning is still being told over the first two balls.
+    EXPECT_FALSE(heardOne(QStringLiteral("One run, 1 without loss.")));
+    EXPECT_TRUE(heardOne(QStringLiteral("One run, 3 without loss.")));
+    EXPECT_TRUE(heardOne(QStringLiteral("Appeal!")));
+    EXPECT_TRUE(heardOne(QStringLiteral("Out! G.Fairweather bowled for 1, 3 for 1.")));
+    EXPECT_TRUE(heardOne(QStringLiteral("for 3. End of over 1.")))
+        << h.notices.join(u'|').toStdString();
+    EXPECT_TRUE(heardOne(QStringLiteral(" after 2 overs. On strike ")))
+        << h.notices.join(u'|').toStdString();
+    EXPECT_TRUE(heardOne(QStringLiteral("Speed: Super Fast, a ball every 0.05 seconds")));
+    EXPECT_TRUE(h.notices.back().contains(QStringLiteral("all out for")));
+    EXPECT_TRUE(h.notices.back().endsWith(QStringLiteral("The innings is over.")));
+
+    EXPECT_TRUE(appeal.endsWith(QStringLiteral(", an appeal in progress, the umpire is deciding")))
+        << appeal.toStdString();
+    EXPECT_TRUE(strike.endsWith(QStringLiteral(", on strike"))) << strike.toStdString();
+    EXPECT_TRUE(overs.endsWith(QStringLiteral(", ball 4 of the next over under way")))
+        << overs.toStdString();
+    EXPECT_TRUE(h.renamed.contains(board->control(QStringLiteral("Total"))));
+    // The Speed menu names the speed in force, without a check mark.
+    auto* speedMenu = board->findChild<QMenu*>(QStringLiteral("mnuSpeed"));
+    ASSERT_NE(speedMenu, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(speedMenu)->text(QAccessible::Description),
+              QStringLiteral("Speed: Super Fast, a ball every 0.05 seconds."));
+    EXPECT_FALSE(board->speedAction(innings::Speed::mnussfast)->isCheckable());
+    EXPECT_TRUE(h.redescribed.contains(board->control(QStringLiteral("bat1"))));
+}
+
+// Catches a control a screen reader can reach but not name, a shape or ruling line read as an
+// empty object, a window without its caption, and a button left nameless once its caption is
+// cleared at the close of the innings.
+TEST_F(Announcements, windowsHoldNoUnnamedControlAndNoPaintedShape) {
+    const auto check = [](QWidget* window) {
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        EXPECT_EQ(root->role(), QAccessible::Window);
+        EXPECT_EQ(root->text(QAccessible::Name), window->windowTitle());
+        std::vector<QAccessibleInterface*> stack{root};
+        while (!stack.empty()) {
+            QAccessibleInterface* a = stack.back();
+            stack.pop_back();
+            EXPECT_EQ(dynamic_cast<windows::Shape*>(a->object()), nullptr)
+                << a->object()->objectName().toStdString() << " is in the tree";
+            if (a->state().focusable) {
+                EXPECT_FALSE(a->text(QAccessible::Name).isEmpty())
+                    << a->object()->objectName().toStdString() << " has no name";
+            }
+            for (int i = 0; i < a->childCount(); ++i) {
+                stack.push_back(a->child(i));
+            }
+        }
+    };
+    flow.start();
+    check(flow.intro());
+    flow.intro()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCoreApplication::processEvents();
+    check(flow.lineUp());
+    flow.lineUp()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCoreApplication::processEvents();
+    windows::Scoreboard* board = flow.scoreboard();
+    ASSERT_NE(board, nullptr);
+    check(board);
+
+    boxes.onShow = [&](const innings::MessageBox&) {
+        EXPECT_EQ(board->playButton()->text(), QString());
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(board->playButton())->text(QAccessible::Name),
+            QStringLiteral("Innings over"));
+    };
+    random.fallback = fakes::wicketEveryBall;
+    QTimer::singleShot(0, board, [board] { board->playButton()->click(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(boxes.shown.size(), 2U);
+}
+
+// Catches name boxes read as bare "text" and a side chosen in silence.
+TEST_F(Announcements, theLineUpNamesItsBoxesAndTellsTheSideChosen) {
+    flow.start();
+    flow.intro()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCoreApplication::processEvents();
+    windows::LineUp* lineUp = flow.lineUp();
+    for (int i = 0; i < innings::kBatsmen; ++i) {
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(lineUp->nameBox(i))->text(QAccessible::Name),
+            QStringLiteral("Batsman %1").arg(i + 1));
+    }
+    QAccessibleInterface* side =
+        QAccessible::queryAccessibleInterface(lineUp->control(QStringLiteral("Command5")));
+    EXPECT_EQ(side->text(QAccessible::Name), QStringLiteral("West Indies"));
+    EXPECT_FALSE(side->text(QAccessible::Description).isEmpty());
+    qobject_cast<QPushButton*>(lineUp->control(QStringLiteral("Command5")))->click();
+    ASSERT_FALSE(h.notices.isEmpty());
+    EXPECT_TRUE(h.notices.back().startsWith(QStringLiteral("West Indies chosen: ")));
+    flow.endProgram();
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "announcer.h"
+
+#include "innings/innings.h"
+#include "layout.h"
+#include "scoreboard.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <chrono>
+
+namespace windows {
+
+namespace {
+
+// Takes no room and draws nothing: the board looks the same with it or without it.
+class NoticeWidget final : public QWidget {
+public:
+    explicit NoticeWidget(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("notice"));
+        setGeometry(0, 0, 1, 1);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+    QString message;
+};
+
+class NoticeAccessible final : public QAccessibleWidget {
+public:
+    explicit NoticeAccessible(NoticeWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return static_cast<const NoticeWidget*>(widget())->message;
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* noticeAccessible(const QString&, QObject* object) {
+    auto* notice = dynamic_cast<NoticeWidget*>(object);
+    return notice == nullptr ? nullptr : new NoticeAccessible(notice);
+}
+
+QString qText(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Roughly how long a screen reader takes to say a notice: its role's name, then the words at
+// the usual rate of about three words a second.
+innings::Clock::Time speakingTime(const QString& text) {
+    using namespace std::chrono_literals;
+    const auto words = text.count(u' ') + 1;
+    return std::chrono::duration_cast<innings::Clock::Time>(800ms + 330ms * words);
+}
+
+// The board's looks that mark a figure, under the names the layout's marks use.
+std::string_view markerOf(innings::Field e) {
+    switch (e) {
+    case innings::Field::slight1:
+        return "slight1";
+    case innings::Field::slight2:
+        return "slight2";
+    case innings::Field::ballbut:
+    case innings::Field::ballbutVisible:
+        return "ballbut";
+    case innings::Field::resultBack:
+        return "result";
+    default:
+        return {};
+    }
+}
+
+constexpr std::string_view kButtonAfterClose = "Innings over";
+constexpr const char* kStartingPace = "Speed: a ball every second, as every innings starts";
+
+} // namespace
+
+Announcer::Announcer(QWidget* host, innings::Clock* clock) : clock_(clock) {
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(noticeAccessible);
+        return true;
+    }();
+    for (QWidget*& notice : notices_) {
+        notice = new NoticeWidget(host);
+    }
+}
+
+void Announcer::announce(const innings::Notice& notice) {
+    announce(QString::fromStdString(notice.text), notice.rank);
+}
+
+void Announcer::announce(const QString& text, innings::Rank rank) {
+    if (text.isEmpty()) {
+        return;
+    }
+    QString said = text;
+    if (clock_ != nullptr) {
+        const innings::Clock::Time now = clock_->now();
+        const bool speaking = now < speakingUntil_;
+        if (speaking && rank < speaking_) {
+            return;
+        }
+        // Two highlights close together are told together: the second would cut the first off.
+        if (speaking && rank == innings::Rank::Highlight && speaking_ == rank) {
+            said = piece_ + u' ' + text;
+        }
+        piece_ = text;
+        speaking_ = rank;
+        speakingUntil_ = now + speakingTime(said);
+    }
+    auto* notice = static_cast<NoticeWidget*>(notices_[next_]);
+    next_ = (next_ + 1) % notices_.size();
+    notice->hide();
+    notice->message = said;
+    QAccessibleEvent named(notice, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    notice->show();
+}
+
+ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innings& innings,
+                                         innings::Clock& clock, QObject* parent)
+    : QObject(parent), board_(board), innings_(innings), announcer_(board.client(), &clock) {
+    auto* situation = new QAction(&board);
+    situation->setObjectName(QStringLiteral("situation"));
+    situation->setShortcut(QKeySequence(kSituationKey));
+    // Like the speed keys, it works while the innings is bowled.
+    situation->setShortcutContext(Qt::WindowShortcut);
+    board.addAction(situation);
+    connect(situation, &QAction::triggered, this, &ScoreboardAnnouncer::speakSituation);
+}
+
+void ScoreboardAnnouncer::watchMenus() {
+    for (const innings::SpeedSetting& setting : innings::kSpeeds) {
+        const innings::Speed item = setting.item;
+        connect(board_.speedAction(item), &QAction::triggered, this,
+                [this, item] { speedChosen(item); });
+    }
+    describeSpeed(QString::fromLatin1(kStartingPace));
+}
+
+void ScoreboardAnnouncer::describeSpeed(const QString& description) {
+    // The menu shows no check mark; its description tells the pace.
+    const QList<QObject*> holders =
+        board_.speedAction(innings::Speed::mnuSNormal)->associatedObjects();
+    for (QObject* holder : holders) {
+        if (auto* menu = qobject_cast<QMenu*>(holder)) {
+            menu->setAccessibleDescription(description);
+        }
+    }
+}
+
+void ScoreboardAnnouncer::speedChosen(innings::Speed item) {
+    const QString said = QString::fromStdString(innings::speedNotice(item));
+    describeSpeed(said);
+    announcer_.announce(said, innings::Rank::Highlight);
+}
+
+void ScoreboardAnnouncer::changed(const innings::Change& change) {
+    const innings::Board& board = innings_.board();
+    using innings::Field;
+    if (change.field == Field::Command1) {
+        QPushButton* button = board_.playButton();
+        button->setAccessibleName(board.Command1.empty() ? qText(kButtonAfterClose) : QString());
+        // Play starts every innings at a ball a second, whatever was chosen before.
+        if (board.Command1 == innings::texts::declare && board.Total.blank()) {
+            describeSpeed(QString::fromLatin1(kStartingPace));
+        }
+        // The innings' close is told with its last wicket.
+        if (!board.Command1.empty()) {
+            announcer_.announce(QString::fromStdString(innings::buttonNotice(board.Command1)),
+                                innings::Rank::Highlight);
+        }
+        return;
+    }
+    if (change.field == Field::result && board.result == innings::texts::appeal &&
+        innings::detailFor(innings_.balldelay()) == innings::Detail::EveryBall) {
+        announcer_.announce(qText(innings::appealNotice()));
+    }
+    const std::string_view marker = markerOf(change.field);
+    if (marker.empty()) {
+        return;
+    }
+    for (const ControlSpec& spec : scoreboardLayout().controls) {
+        if (spec.mark.by == marker) {
+            if (QWidget* figure =
+                    board_.control(QString::fromStdString(windows::objectName(spec)))) {
+                QAccessibleEvent event(figure, QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    }
+}
+
+void ScoreboardAnnouncer::ballCompleted(const innings::Board& board) {
+    announcer_.announce(
+        innings::ballNotice(before_, board, innings::detailFor(innings_.balldelay())));
+    before_ = board;
+}
+
+void ScoreboardAnnouncer::speakSituation() {
+    announcer_.announce(QString::fromStdString(innings::situationNotice(innings_)),
+                        innings::Rank::Highlight);
+}
+
+} // namespace windows
