@@ -180,7 +180,7 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
         announcer_.announce(qText(innings::appealNotice()));
     }
     const std::string_view marker = markerOf(change.field);
-    if (marker.empty()) {
+    if (marker.empty() || !QAccessible::isActive()) {
         return;
     }
     for (const ControlSpec& spec : scoreboardLayout().controls) {
@@ -195,8 +195,11 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
 }
 
 void ScoreboardAnnouncer::ballCompleted(const innings::Board& board) {
-    announcer_.announce(
-        innings::ballNotice(before_, board, innings::detailFor(innings_.balldelay())));
+    // Without a screen reader listening, the words would go to no one.
+    if (QAccessible::isActive()) {
+        announcer_.announce(
+            innings::ballNotice(before_, board, innings::detailFor(innings_.balldelay())));
+    }
     before_ = board;
 }
 

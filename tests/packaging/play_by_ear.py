@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The real bailsnap played by keys alone, as a blind player meets it on a desktop of its own: an
+"""The real bailsnap played by keys, as a blind player meets it on a desktop of its own: an
 X server, a window manager, a session bus and the accessibility bus, and the game's tree and
 notices read through AT-SPI, the way a screen reader reads them.
 
@@ -7,7 +7,9 @@ notices read through AT-SPI, the way a screen reader reads them.
   play_by_ear.py GAME --listen WAV plays under Orca, prints what it said (from its debug log,
                                    with no speech server) and speaks that into WAV
 
-Every wait polls with a bound; nothing waits for a fixed time.
+Every wait polls with a bound; only --listen also lets the player listen a while after each key,
+so that Orca has time to speak. The two boxes at the end are answered through their buttons'
+actions.
 """
 
 import argparse
@@ -23,7 +25,7 @@ import time
 WAIT = 60.0  # a guard against a hang, not a measure; sanitizer builds start slowly
 INNINGS_WAIT = 600.0
 
-KEY_SPACE, KEY_TAB, KEY_RETURN = 0x20, 0xFF09, 0xFF0D
+KEY_SPACE, KEY_TAB = 0x20, 0xFF09
 KEY_F1, KEY_F9 = 0xFFBE, 0xFFC6
 
 
@@ -182,6 +184,12 @@ def find(root, test):
     return found
 
 
+def press(atspi, window, name):
+    button = poll(lambda: find(window, lambda o: o.get_role() == atspi.Role.PUSH_BUTTON and
+                               o.get_name() == name), WAIT, "the button " + repr(name))[0]
+    atspi.Action.do_action(button, 0)
+
+
 def tree_faults(atspi, window):
     """What a screen reader would trip over in a window: an unnamed control it can focus, or a
     shape or line that says nothing."""
@@ -274,14 +282,13 @@ def play(game_path, listen=False):
         box = " ".join(o.get_name() for o in find(closed, lambda o: o.get_role() == Atspi.Role.LABEL))
         faults += ["Innings Closed: " + f for f in tree_faults(Atspi, closed)]
         game.listen(game.after_key * 5)
-        game.key(KEY_RETURN)
+        # The boxes are answered through their buttons' actions rather than keys: the game may
+        # end straight after, and Qt's bridge would leak a key event still waiting for the
+        # accessibility registry's answer.
+        press(Atspi, closed, "OK")
         again = game.wait_window("Play Again?")
         game.listen(game.after_key * 3)
-        # Pressed as an action, not a key: the game ends at once, and Qt's bridge would leak a
-        # key event still waiting for the accessibility registry's answer.
-        no = poll(lambda: find(again, lambda o: o.get_role() == Atspi.Role.PUSH_BUTTON and
-                               o.get_name() == "No"), WAIT, "the No button")[0]
-        Atspi.Action.do_action(no, 0)
+        press(Atspi, again, "No")
         until = time.monotonic() + WAIT
         while bailsnap.poll() is None and time.monotonic() < until:
             pump()
