@@ -39,13 +39,16 @@ const CloseCase kCases[] = {
     {"whilePlayAgainIsOpen", toPlayAgain},
 };
 
-class CloseBox : public ::testing::TestWithParam<CloseCase> {
+// An X server and a session bus of the test's own, and the game's process.
+template <typename Case> class OnASession : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override { ASSERT_TRUE(session_.start()) << "no Xvfb or no session bus"; }
 
     XSession session_;
     Process game_; // ended before the session
 };
+
+class CloseBox : public OnASession<CloseCase> {};
 
 TEST_P(CloseBox, exitsWithStatusZeroAndNoSanitizerReport) {
     Player player(session_.display());
@@ -96,13 +99,7 @@ void PrintTo(const DoublePress& c, std::ostream* out) {
 // second one for a double-click, which presses a button just the same.
 constexpr unsigned long kApart = 10;
 
-class StalledDoublePress : public ::testing::TestWithParam<DoublePress> {
-protected:
-    void SetUp() override { ASSERT_TRUE(session_.start()) << "no Xvfb or no session bus"; }
-
-    XSession session_;
-    Process game_; // ended before the session
-};
+class StalledDoublePress : public OnASession<DoublePress> {};
 
 // The welcome window's Play pressed twice while the game is too busy to handle either press
 // (stopped here; a slow start, a double-click or key repeat do the same): the second press
