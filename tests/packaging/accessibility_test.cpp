@@ -182,21 +182,6 @@ TEST_F(Accessibility, aWholeGameIsPlayedFromTheKeyboardAlone) {
                                          QStringLiteral("Bailsnap")}));
 }
 
-struct Figure {
-    Field element;
-    int count; // elements of the control array, 1 for a single control
-};
-
-// Every field the innings writes, as the scoreboard shows it.
-constexpr Figure kFigures[] = {
-    {Field::Total, 1},      {Field::twickets, 1},   {Field::battext1, 1},  {Field::bat1, 1},
-    {Field::battext2, 1},   {Field::bat2, 1},       {Field::extras, 1},    {Field::labbyes, 1},
-    {Field::lablegbyes, 1}, {Field::labnoballs, 1}, {Field::labwides, 1},  {Field::overs, 1},
-    {Field::lmtot, 1},      {Field::fell, 1},       {Field::Label25, 1},   {Field::Label26, 1},
-    {Field::lbatsco, 11},   {Field::lnumfall, 9},   {Field::ltotfall, 9},  {Field::result, 1},
-    {Field::lmhowout, 1},   {Field::lbatho, 11},    {Field::lbatname, 11},
-};
-
 struct Spoken {
     QString control;
     QString shown;
@@ -222,10 +207,14 @@ TEST_F(Accessibility, everyScoreboardFigureIsReadWithWhatItIs) {
         if (!spoken.empty()) {
             return;
         }
-        for (const Figure& f : kFigures) {
+        // Every field the innings writes as a text, as the scoreboard shows it.
+        for (const innings::FieldRow& f : innings::kFields) {
+            if (f.aspect != innings::Aspect::Caption || f.field == Field::Command1) {
+                continue;
+            }
             for (int i = 0; i < f.count; ++i) {
-                const QString name = QString::fromStdString(
-                    windows::objectName(innings::fieldName(f.element), f.count > 1 ? i : -1));
+                const QString name =
+                    QString::fromStdString(windows::objectName(f.control, f.count > 1 ? i : -1));
                 auto* label = qobject_cast<QLabel*>(board->control(name));
                 ASSERT_NE(label, nullptr) << name.toStdString();
                 QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
