@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -341,6 +342,50 @@ public:
     void move(const Shown& w, int x, int y) {
         XMoveWindow(display_, w.id, x, y);
         XSync(display_, False);
+    }
+
+    // Moves the pointer to (x, y) of the window's client area without clicking.
+    void point(const Shown& w, int x, int y) {
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, w.id, DefaultRootWindow(display_), x, y, &rootX, &rootY,
+                              &child);
+        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // The smallest rectangle of the window holding every pixel that is not `background`, left,
+    // top, right, bottom, leaving out the square of 48 pixels around (`skipX`, `skipY`), where the
+    // pointer stands.
+    std::optional<std::array<int, 4>> extentOfAllBut(const Shown& w, unsigned long background,
+                                                     int skipX, int skipY) {
+        XImage* image = XGetImage(display_, w.id, 0, 0, static_cast<unsigned>(w.width),
+                                  static_cast<unsigned>(w.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return std::nullopt;
+        }
+        int left = w.width;
+        int top = w.height;
+        int right = -1;
+        int bottom = -1;
+        for (int y = 0; y < w.height; ++y) {
+            for (int x = 0; x < w.width; ++x) {
+                const bool skipped =
+                    x >= skipX - 16 && x < skipX + 32 && y >= skipY - 16 && y < skipY + 32;
+                if (!skipped && (XGetPixel(image, x, y) & 0xFFFFFF) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        XDestroyImage(image);
+        if (right < 0) {
+            return std::nullopt;
+        }
+        return std::array<int, 4>{left, top, right, bottom};
     }
 
     // Asks the window manager to minimise the window, as its title bar would.
