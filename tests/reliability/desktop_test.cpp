@@ -230,156 +230,146 @@ public:
     }
 
     [[nodiscard]] Process::Environment gameEnvironment() const {
-        return {
-            {"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "bailsnap"},
+        return {{"QT_QPA_PLATFORM", "wayland"},
+                {"WAYLAND_DISPLAY", "bailsnap"},
                 {"XDG_RUNTIME_DIR", runtime_},
-        }
-        [[nodiscard]] const Shown& output() const {
-            return *output_;
-        }
+                {"WAYLAND_DEBUG", "1"}};
+    }
+    [[nodiscard]] const Shown& output() const { return *output_; }
 
-    private:
-        Process weston_;
-        std::string runtime_;
-        std::optional<Shown> output_;
+private:
+    Process weston_;
+    std::string runtime_;
+    std::optional<Shown> output_;
+};
+
+// On Wayland a box is the scoreboard's child toplevel (xdg_toplevel.set_parent), and the
+// scoreboard's close box, drawn by Qt in its title bar, ends the game with the box open.
+TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
+    Player p(session_.display());
+    ASSERT_TRUE(p.connected());
+    WaylandSession wayland;
+    ASSERT_TRUE(wayland.start(session_, p)) << "weston did not come up";
+    const Shown& screen = wayland.output();
+    session_.startGame(game_, wayland.gameEnvironment());
+
+    // The keys go to weston's window, and weston hands them to the window it activated.
+    const auto hasKeyboard = [&](const std::string& title) {
+        return Player::waitFor(
+            [&] {
+                const std::string log = session_.output();
+                const std::string surface = surfaceTitled(log, title);
+                std::size_t enter = log.size();
+                do {
+                    enter = log.rfind("wl_keyboard@", enter - 1);
+                } while (enter != std::string::npos && enter > 0 &&
+                         log.compare(log.find('.', enter), 7, ".enter(") != 0);
+                // Ids are used again once let go: the enter has to come after the title.
+                return !surface.empty() && enter != std::string::npos &&
+                       enter > log.rfind(".set_title(\"" + title + "\")") &&
+                       log.compare(log.find("wl_surface@", enter), surface.size() + 1,
+                                   surface + ",") == 0;
+            },
+            kWindowWait);
     };
+    ASSERT_TRUE(hasKeyboard("Introduction")) << session_.output();
+    p.press(screen, XK_space); // Play
+    ASSERT_TRUE(hasKeyboard("Select players")) << session_.output();
+    for (int i = 0; i < 11; ++i) {
+        p.type(XK_Tab); // past the eleven name boxes to Continue
+    }
+    p.type(XK_space);
+    ASSERT_TRUE(hasKeyboard("Bailsnap")) << session_.output();
 
-    // On Wayland a box is the scoreboard's child toplevel (xdg_toplevel.set_parent), and the
-    // scoreboard's close box, drawn by Qt in its title bar, ends the game with the box open.
-    TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
-        Player p(session_.display());
-        ASSERT_TRUE(p.connected());
-        WaylandSession wayland;
-        ASSERT_TRUE(wayland.start(session_, p)) << "weston did not come up";
-        const Shown& screen = wayland.output();
-        session_.startGame(game_, wayland.gameEnvironment());
+    // The scoreboard alone on the screen, the pointer out of the way: its title bar's right
+    // end.
+    p.point(screen, screen.width - 40, screen.height - 40);
+    std::optional<std::array<int, 4>> board;
+    ASSERT_TRUE(Player::waitFor(
+        [&] {
+            board = p.extentOfAllBut(screen, WaylandSession::kBackground, screen.width - 40,
+                                     screen.height - 40);
+            return board && (*board)[2] - (*board)[0] > 500; // wider than the line-up
+        },
+        kWindowWait));
 
-        // The keys go to weston's window, and weston hands them to the window it activated.
-        const auto hasKeyboard = [&](const std::string& title) {
+    // Play, then Declare until the box asks.
+    p.type(XK_space);
+    ASSERT_TRUE(Player::waitFor(
+        [&] {
+            p.type(XK_space);
             return Player::waitFor(
-                [&] {
-                    const std::string log = session_.output();
-                    const std::string surface = surfaceTitled(log, title);
-                    std::size_t enter = log.size();
-                    do {
-                        enter = log.rfind("wl_keyboard@", enter - 1);
-                    } while (enter != std::string::npos && enter > 0 &&
-                             log.compare(log.find('.', enter), 7, ".enter(") != 0);
-                    // Ids are used again once let go: the enter has to come after the title.
-                    return !surface.empty() && enter != std::string::npos &&
-                           enter > log.rfind(".set_title(\"" + title + "\")") &&
-                           log.compare(log.find("wl_surface@", enter), surface.size() + 1,
-                                       surface + ",") == 0;
-                },
-                kWindowWait);
-        };
-        ASSERT_TRUE(hasKeyboard("Introduction")) << session_.output();
-        p.press(screen, XK_space); // Play
-        ASSERT_TRUE(hasKeyboard("Select players")) << session_.output();
-        for (int i = 0; i < 11; ++i) {
-            p.type(XK_Tab); // past the eleven name boxes to Continue
-        }
-        p.type(XK_space);
-        ASSERT_TRUE(hasKeyboard("Bailsnap")) << session_.output();
+                [&] { return !toplevelTitled(session_.output(), "Declare?").empty(); }, 300ms);
+        },
+        kWindowWait))
+        << "no \"Declare?\"";
+    const std::string log = session_.output();
+    const std::string box = toplevelTitled(log, "Declare?");
+    const std::string scoreboard = toplevelTitled(log, "Bailsnap");
+    EXPECT_NE(log.find(box + ".set_parent(" + scoreboard + ")"), std::string::npos)
+        << box << " is not the child of " << scoreboard;
 
-        // The scoreboard alone on the screen, the pointer out of the way: its title bar's right
-        // end.
-        p.point(screen, screen.width - 40, screen.height - 40);
-        std::optional<std::array<int, 4>> board;
-        ASSERT_TRUE(Player::waitFor(
-            [&] {
-                board = p.extentOfAllBut(screen, WaylandSession::kBackground, screen.width - 40,
-                                         screen.height - 40);
-                return board && (*board)[2] - (*board)[0] > 500; // wider than the line-up
-            },
-            kWindowWait));
+    // Qt's title bar puts the close box at its right end, half its height down.
+    p.click(screen, (*board)[2] - 15, (*board)[1] + 12);
+    expectCleanExit(game_.waitForExit(kExitGuard), "");
+}
 
-        // Play, then Declare until the box asks.
-        p.type(XK_space);
-        ASSERT_TRUE(Player::waitFor(
-            [&] {
-                p.type(XK_space);
-                return Player::waitFor(
-                    [&] { return !toplevelTitled(session_.output(), "Declare?").empty(); }, 300ms);
-            },
-            kWindowWait))
-            << "no \"Declare?\"";
-        const std::string log = session_.output();
-        const std::string box = toplevelTitled(log, "Declare?");
-        const std::string scoreboard = toplevelTitled(log, "Bailsnap");
-        EXPECT_NE(log.find(box + ".set_parent(" + scoreboard + ")"), std::string::npos)
-            << box << " is not the child of " << scoreboard;
-
-        // Qt's title bar puts the close box at its right end, half its height down.
-        {
-            std::size_t a = log.find("set_parent");
-                    a == std::string::npos ? "none" : log.substr(a, 60).c_str());
-        }
-        std::system(.c_str());
-        p.click(screen, (*board)[2] - 15, (*board)[1] + 12);
-        expectCleanExit(game_.waitForExit(kExitGuard), "");
-    }
-
-    // Bits of /proc/PID/status's SigCgt: which signals the process catches.
-    bool catchesTerm(pid_t pid) {
-        std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("SigCgt:", 0) == 0) {
-                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1U) != 0;
-            }
-        }
-        return false;
-    }
-
-    // On a platform with no display server the game starts, shows its first window and ends with
-    // status 0 on SIGTERM, as from its close box. It catches SIGTERM once its windows are up.
-    TEST_F(Desktop, offscreenStartsAndEndsCleanlyOnSigterm) {
-        session_.startGame(game_, {{"QT_QPA_PLATFORM", "offscreen"}});
-        ASSERT_TRUE(Player::waitFor([&] { return game_.running() && catchesTerm(game_.pid()); },
-                                    kWindowWait))
-            << session_.output();
-        game_.signal(SIGTERM);
-        expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
-    }
-
-    // Without a display the game says so in one plain line and ends with status 1; the options
-    // answer without one.
-    TEST_F(Desktop, answersItsCommandLineAndTheLackOfADisplay) {
-        struct Case {
-            std::vector<std::string> arguments;
-            Process::Environment environment;
-            int status;
-            std::string_view output; // its start
-        };
-        const std::string noDisplay =
-            "bailsnap: cannot open a display: neither WAYLAND_DISPLAY nor "
-            "DISPLAY names one that answers\n";
-        const Case cases[] = {
-            {{}, {{"DISPLAY", std::nullopt}}, 1, noDisplay},
-            {{}, {{"DISPLAY", ":32767"}}, 1, noDisplay},
-            {{},
-             {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", "no-such-compositor"}},
-             1,
-             noDisplay},
-            {{"--version"}, {{"DISPLAY", std::nullopt}}, 0, "Bailsnap "},
-            {{"--help"}, {}, 0, "usage: bailsnap"},
-            {{"--no-such-option"}, {}, 2, "usage: bailsnap"},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::PrintToString(c.arguments));
-            std::vector<std::string> argv{BAILSNAP_EXECUTABLE};
-            argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-            Process run;
-            session_.startGame(run, c.environment, argv);
-            const std::optional<int> status = run.waitForExit(kWindowWait);
-            const std::string output = session_.output();
-            ASSERT_TRUE(status && WIFEXITED(*status)) << output;
-            EXPECT_EQ(WEXITSTATUS(*status), c.status) << output;
-            EXPECT_EQ(output.substr(0, c.output.size()), c.output);
-            if (c.status == 1) {
-                EXPECT_EQ(output, noDisplay);
-            }
+// Bits of /proc/PID/status's SigCgt: which signals the process catches.
+bool catchesTerm(pid_t pid) {
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1U) != 0;
         }
     }
+    return false;
+}
+
+// On a platform with no display server the game starts, shows its first window and ends with
+// status 0 on SIGTERM, as from its close box. It catches SIGTERM once its windows are up.
+TEST_F(Desktop, offscreenStartsAndEndsCleanlyOnSigterm) {
+    session_.startGame(game_, {{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(
+        Player::waitFor([&] { return game_.running() && catchesTerm(game_.pid()); }, kWindowWait))
+        << session_.output();
+    game_.signal(SIGTERM);
+    expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+}
+
+// Without a display the game says so in one plain line and ends with status 1; the options
+// answer without one.
+TEST_F(Desktop, answersItsCommandLineAndTheLackOfADisplay) {
+    struct Case {
+        std::vector<std::string> arguments;
+        Process::Environment environment;
+        int status;
+        std::string_view output; // its start
+    };
+    const std::string noDisplay = "bailsnap: cannot open a display: neither WAYLAND_DISPLAY nor "
+                                  "DISPLAY names one that answers\n";
+    const Case cases[] = {
+        {{}, {{"DISPLAY", std::nullopt}}, 1, noDisplay},
+        {{}, {{"DISPLAY", ":32767"}}, 1, noDisplay},
+        {{}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", "no-such-compositor"}}, 1, noDisplay},
+        {{"--version"}, {{"DISPLAY", std::nullopt}}, 0, "Bailsnap "},
+        {{"--help"}, {}, 0, "usage: bailsnap"},
+        {{"--no-such-option"}, {}, 2, "usage: bailsnap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::vector<std::string> argv{BAILSNAP_EXECUTABLE};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        Process run;
+        session_.startGame(run, c.environment, argv);
+        const std::optional<int> status = run.waitForExit(kWindowWait);
+        const std::string output = session_.output();
+        ASSERT_TRUE(status && WIFEXITED(*status)) << output;
+        EXPECT_EQ(WEXITSTATUS(*status), c.status) << output;
+        EXPECT_EQ(output.substr(0, c.output.size()), c.output);
+        if (c.status == 1) {
+            EXPECT_EQ(output, noDisplay);
+        }
+    }
+}
 
 } // namespace
