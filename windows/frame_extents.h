@@ -8,8 +8,8 @@ class QWidget;
 
 namespace windows {
 
-// The border widths (caption included) the window manager gives `window`; none without an X11
-// window manager that answers, or on any other platform.
+// The border widths (caption included) the window manager gives `window`, in Qt's pixels; none
+// without an X11 window manager that answers, or on any other platform.
 [[nodiscard]] QMargins expectedFrameMargins(QWidget* window);
 
 } // namespace windows

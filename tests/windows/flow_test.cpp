@@ -403,6 +403,27 @@ TEST(Center, dropsTheRemainderOfEachHalf) {
               QPoint(412, 284));
 }
 
+// A frame that fits is centred; one larger than the screen keeps its top left corner, caption
+// and menus on it, on a screen anywhere on the desktop. Catches a window placed at negative
+// coordinates on a small screen.
+TEST(Center, keepsAFrameLargerThanTheScreenOnIt) {
+    struct Case {
+        QRect screen;
+        QSize frame;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {{0, 0, 800, 600}, {655, 351}, {72, 124}},    {{0, 0, 320, 240}, {655, 400}, {0, 0}},
+        {{0, 0, 320, 700}, {655, 351}, {0, 174}},     {{0, 0, 1024, 200}, {400, 300}, {312, 0}},
+        {{100, 50, 320, 240}, {400, 300}, {100, 50}}, {{-320, 0, 320, 240}, {320, 240}, {-320, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(windows::placeOnScreen(c.screen, c.frame), c.placed)
+            << c.frame.width() << "x" << c.frame.height() << " on " << c.screen.width() << "x"
+            << c.screen.height() << " at " << c.screen.x() << "," << c.screen.y();
+    }
+}
+
 } // namespace
 
 namespace {
