@@ -15,6 +15,7 @@
 #include <QStyleFactory>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> status = app::handleCommandLine(argc, argv)) {
@@ -42,7 +43,7 @@ int main(int argc, char* argv[]) {
     windows::QtMessageBoxes boxes;
     windows::GameFlow flow({clock, pump, boxes, random});
     flow.start();
-    const windows::SignalEnding signals([&flow] { flow.endProgram(); });
+    const windows::SignalEnding endOnSignal([&flow] { flow.endProgram(); });
     QApplication::exec();
     return 0;
 }
