@@ -168,6 +168,19 @@ std::string toplevelTitled(const std::string& log, const std::string& title) {
     return start == std::string::npos ? std::string() : log.substr(start, at - start);
 }
 
+// The game's output without the lines of its WAYLAND_DEBUG log ("[1234.567] ...").
+std::string withoutWaylandLog(const std::string& output) {
+    std::istringstream lines(output);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[", 0) != 0) {
+            kept.append(line).append("\n");
+        }
+    }
+    return kept;
+}
+
+// The wl_surface ("wl_surface@N") behind the newest toplevel of that title, as a WAYLAND_DEBUG
 // log shows it being made: the surface, its xdg_surface, its toplevel, its title.
 std::string surfaceTitled(const std::string& log, const std::string& title) {
     const std::string toplevel = toplevelTitled(log, title);
@@ -201,6 +214,10 @@ public:
         }
         runtime_ = pattern;
         // No panel, no lock screen, one plain colour behind the windows.
+        std::ofstream(runtime_ + "/leaks.supp") << "leak:libwayland-client.so\n"
+                                                   "leak:libxkbcommon.so\n"
+                                                   "leak:libQt6WaylandClient.so\n"
+                                                   "leak:libqwayland-generic.so\n";
         std::ofstream(runtime_ + "/weston.ini") << "[core]\nidle-time=0\n"
                                                    "[shell]\npanel-position=none\nlocking=false\n"
                                                    "animation=none\nclose-animation=none\n"
@@ -222,7 +239,8 @@ public:
     ~WaylandSession() {
         weston_.terminate();
         if (!runtime_.empty()) {
-            for (const char* file : {"/weston.ini", "/weston.log", "/bailsnap", "/bailsnap.lock"}) {
+            for (const char* file :
+                 {"/weston.ini", "/weston.log", "/leaks.supp", "/bailsnap", "/bailsnap.lock"}) {
                 std::remove((runtime_ + file).c_str());
             }
             rmdir(runtime_.c_str());
@@ -230,10 +248,16 @@ public:
     }
 
     [[nodiscard]] Process::Environment gameEnvironment() const {
-        return {{"QT_QPA_PLATFORM", "wayland"},
-                {"WAYLAND_DISPLAY", "bailsnap"},
-                {"XDG_RUNTIME_DIR", runtime_},
-                {"WAYLAND_DEBUG", "1"}};
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return {
+            {"QT_QPA_PLATFORM", "wayland"},
+            {"WAYLAND_DISPLAY", "bailsnap"},
+            {"XDG_RUNTIME_DIR", runtime_},
+            {"WAYLAND_DEBUG", "1"},
+            // Qt 6.4's Wayland plugin leaves its keymap and display objects to the end of
+            // the process; whole stacks let the suppressions find it in them.
+            {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":fast_unwind_on_malloc=0"},
+            {"LSAN_OPTIONS", "suppressions=" + runtime_ + "/leaks.supp:print_suppressions=0"}};
     }
     [[nodiscard]] const Shown& output() const { return *output_; }
 
@@ -311,7 +335,7 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
 
     // Qt's title bar puts the close box at its right end, half its height down.
     p.click(screen, (*board)[2] - 15, (*board)[1] + 12);
-    expectCleanExit(game_.waitForExit(kExitGuard), "");
+    expectCleanExit(game_.waitForExit(kExitGuard), withoutWaylandLog(session_.output()));
 }
 
 // Bits of /proc/PID/status's SigCgt: which signals the process catches.
