@@ -305,15 +305,16 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
     p.type(XK_space);
     ASSERT_TRUE(hasKeyboard("Bailsnap")) << session_.output();
 
-    // The scoreboard alone on the screen, the pointer out of the way: its title bar's right
-    // end.
-    p.point(screen, screen.width - 40, screen.height - 40);
-    std::optional<std::array<int, 4>> board;
+    // The scoreboard alone on the screen: the top edge of its title bar, once it has stood
+    // still for a few looks, wider than the line-up.
+    std::optional<std::array<int, 3>> board;
+    int still = 0;
     ASSERT_TRUE(Player::waitFor(
         [&] {
-            board = p.extentOfAllBut(screen, WaylandSession::kBackground, screen.width - 40,
-                                     screen.height - 40);
-            return board && (*board)[2] - (*board)[0] > 500; // wider than the line-up
+            const auto seen = p.topEdgeWiderThan(screen, WaylandSession::kBackground, 500);
+            still = seen && seen == board ? still + 1 : 0;
+            board = seen;
+            return still >= 10;
         },
         kWindowWait));
 
@@ -333,9 +334,26 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
     EXPECT_NE(log.find(box + ".set_parent(" + scoreboard + ")"), std::string::npos)
         << box << " is not the child of " << scoreboard;
 
-    // Qt's title bar puts the close box at its right end, half its height down.
-    p.click(screen, (*board)[2] - 15, (*board)[1] + 12);
-    expectCleanExit(game_.waitForExit(kExitGuard), withoutWaylandLog(session_.output()));
+    // Qt's title bar puts the close box at its right end, half its height down. A click that
+    // only brings the window forward is followed by another, as a player would.
+    // The pointer comes in from outside weston's window (weston follows it only once it has
+    // entered), and the button is pressed once the game has seen it arrive, as a hand would.
+    const int closeX = (*board)[2] - 15;
+    const int closeY = (*board)[1] + 12;
+    std::optional<int> status;
+    for (int click = 0; click < 3 && !status; ++click) {
+        const std::size_t before = session_.output().size();
+        p.point(screen, screen.width + 10, screen.height + 10);
+        p.point(screen, closeX - 4 + click, closeY);
+        Player::waitFor(
+            [&] { return session_.output().find("wl_pointer@", before) != std::string::npos; },
+            kSettle);
+        p.click(screen, closeX, closeY);
+        status = game_.waitForExit(kExitGuard / 3);
+    }
+    expectCleanExit(status, withoutWaylandLog(session_.output()));
+    EXPECT_TRUE(status) << "scoreboard's title bar from " << (*board)[0] << "," << (*board)[1]
+                        << " to " << (*board)[2];
 }
 
 // Bits of /proc/PID/status's SigCgt: which signals the process catches.

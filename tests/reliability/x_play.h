@@ -355,37 +355,30 @@ public:
         XSync(display_, False);
     }
 
-    // The smallest rectangle of the window holding every pixel that is not `background`, left,
-    // top, right, bottom, leaving out the square of 48 pixels around (`skipX`, `skipY`), where the
-    // pointer stands.
-    std::optional<std::array<int, 4>> extentOfAllBut(const Shown& w, unsigned long background,
-                                                     int skipX, int skipY) {
+    // The first row of the window holding a run of at least `run` pixels that are not
+    // `background`, as left, top and right of the run: the top edge of the topmost window at
+    // least that wide on a plain desktop, which a pointer's sprite is too small to pass for.
+    std::optional<std::array<int, 3>> topEdgeWiderThan(const Shown& w, unsigned long background,
+                                                       int run) {
         XImage* image = XGetImage(display_, w.id, 0, 0, static_cast<unsigned>(w.width),
                                   static_cast<unsigned>(w.height), AllPlanes, ZPixmap);
         if (image == nullptr) {
             return std::nullopt;
         }
-        int left = w.width;
-        int top = w.height;
-        int right = -1;
-        int bottom = -1;
-        for (int y = 0; y < w.height; ++y) {
-            for (int x = 0; x < w.width; ++x) {
-                const bool skipped =
-                    x >= skipX - 16 && x < skipX + 32 && y >= skipY - 16 && y < skipY + 32;
-                if (!skipped && (XGetPixel(image, x, y) & 0xFFFFFF) != background) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
+        std::optional<std::array<int, 3>> edge;
+        for (int y = 0; y < w.height && !edge; ++y) {
+            int start = 0;
+            for (int x = 0; x <= w.width && !edge; ++x) {
+                if (x == w.width || (XGetPixel(image, x, y) & 0xFFFFFF) == background) {
+                    if (x - start >= run) {
+                        edge = std::array<int, 3>{start, y, x - 1};
+                    }
+                    start = x + 1;
                 }
             }
         }
         XDestroyImage(image);
-        if (right < 0) {
-            return std::nullopt;
-        }
-        return std::array<int, 4>{left, top, right, bottom};
+        return edge;
     }
 
     // Asks the window manager to minimise the window, as its title bar would.
