@@ -288,11 +288,13 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
                     enter = log.rfind("wl_keyboard@", enter - 1);
                 } while (enter != std::string::npos && enter > 0 &&
                          log.compare(log.find('.', enter), 7, ".enter(") != 0);
-                // Ids are used again once let go: the enter has to come after the title.
+                // Ids are used again once let go: the enter has to come after the title. The
+                // window has taken the keyboard once it has drawn itself active after it.
                 return !surface.empty() && enter != std::string::npos &&
                        enter > log.rfind(".set_title(\"" + title + "\")") &&
                        log.compare(log.find("wl_surface@", enter), surface.size() + 1,
-                                   surface + ",") == 0;
+                                   surface + ",") == 0 &&
+                       log.find("-> " + surface + ".commit()", enter) != std::string::npos;
             },
             kWindowWait);
     };
