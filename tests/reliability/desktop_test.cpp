@@ -231,6 +231,9 @@ public:
                        {"WAYLAND_DISPLAY", std::nullopt}},
                       runtime_ + "/weston.log");
         output_ = p.waitForWindow("Weston Compositor - screen0");
+        if (output_) {
+            p.giveKeyboard(*output_); // before any window of the game is there to lose a key
+        }
         return output_ &&
                Player::waitFor([&] { return access((runtime_ + "/bailsnap").c_str(), F_OK) == 0; },
                                kWindowWait);
@@ -299,7 +302,14 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
             kWindowWait);
     };
     ASSERT_TRUE(hasKeyboard("Introduction")) << session_.output();
-    p.press(screen, XK_space); // Play
+    // Play; pressed again should the key come before the button has the focus.
+    ASSERT_TRUE(Player::waitFor(
+        [&] {
+            p.type(XK_space);
+            return Player::waitFor(
+                [&] { return !toplevelTitled(session_.output(), "Select players").empty(); }, 1s);
+        },
+        kWindowWait));
     ASSERT_TRUE(hasKeyboard("Select players")) << session_.output();
     for (int i = 0; i < 11; ++i) {
         p.type(XK_Tab); // past the eleven name boxes to Continue

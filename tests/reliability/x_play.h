@@ -276,8 +276,13 @@ public:
 
     // With no window manager to hand out the keyboard, the window is given it first.
     void press(const Shown& w, KeySym key) {
-        XSetInputFocus(display_, w.id, RevertToParent, CurrentTime);
+        giveKeyboard(w);
         type(key);
+    }
+
+    void giveKeyboard(const Shown& w) {
+        XSetInputFocus(display_, w.id, RevertToParent, CurrentTime);
+        XSync(display_, False);
     }
 
     // A key, to whichever window has the keyboard.
