@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -444,6 +445,36 @@ TEST(QtEventPump, wakesForTheNextEventAndHandlesWhatIsPending) {
     pump.runEventsUntil(clock.now() - std::chrono::seconds(1));
     pump.runEventsUntil(clock.now() - std::chrono::seconds(1));
     EXPECT_TRUE(handled);
+}
+
+// A box belongs to its owner window: its child, transient for it, so that the window system
+// keeps it over that window, with a caption and a close box and no minimise or maximise box of
+// its own. Catches boxes made without a parent, which float free of the game.
+TEST(QtMessageBoxes, aBoxBelongsToItsOwnerWindow) {
+    QWidget owner;
+    owner.show();
+    windows::QtMessageBoxes boxes;
+    boxes.setOwner(&owner);
+    const QMessageBox* seen = nullptr;
+    const QWindow* transientParent = nullptr;
+    Qt::WindowFlags flags;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = box;
+        transientParent = box->windowHandle()->transientParent();
+        flags = box->windowFlags();
+        EXPECT_EQ(box->parentWidget(), &owner);
+        box->button(QMessageBox::No)->click();
+    });
+    const innings::Answer answer =
+        boxes.show({"Declare?", "  Are you sure you want to declare?", innings::Buttons::YesNo,
+                    innings::Icon::Question, innings::Answer::No});
+    EXPECT_EQ(answer, innings::Answer::No);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(transientParent, owner.windowHandle());
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 } // namespace
