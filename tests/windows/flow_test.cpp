@@ -467,9 +467,11 @@ TEST(QtMessageBoxes, aBoxBelongsToItsOwnerWindow) {
         EXPECT_EQ(box->parentWidget(), &owner);
         box->button(QMessageBox::No)->click();
     });
-    const innings::Answer answer =
-        boxes.show({"Declare?", "  Are you sure you want to declare?", innings::Buttons::YesNo,
-                    innings::Icon::Question, innings::Answer::No});
+    const innings::Answer answer = boxes.show({.title = "Declare?",
+                                               .text = "  Are you sure you want to declare?",
+                                               .buttons = innings::Buttons::YesNo,
+                                               .icon = innings::Icon::Question,
+                                               .defaultButton = innings::Answer::No});
     EXPECT_EQ(answer, innings::Answer::No);
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(transientParent, owner.windowHandle());
