@@ -1,5 +1,5 @@
 // The frame a window manager is going to put around a window not yet shown, asked for as the
-// window manager specification's _NET_REQUEST_FRAME_EXTENTS has it.
+// Extended Window Manager Hints' _NET_REQUEST_FRAME_EXTENTS has it.
 #pragma once
 
 #include <QMargins>
