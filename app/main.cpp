@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> status = app::handleCommandLine(argc, argv)) {
@@ -37,7 +38,7 @@ int main(int argc, char* argv[]) {
     windows::QtMessageBoxes boxes;
     windows::GameFlow flow({clock, pump, boxes, random});
     flow.start();
-    const windows::SignalEnding signals([&flow] { flow.endProgram(); });
+    const windows::SignalEnding endOnSignal([&flow] { flow.endProgram(); });
     QApplication::exec();
     return 0;
 }

@@ -79,9 +79,13 @@ QMargins expectedFrameMargins(QWidget* window) {
     while (std::chrono::steady_clock::now() < until) {
         const std::vector<std::uint32_t> e = property(connection, id, extents, XCB_ATOM_CARDINAL);
         if (e.size() == 4) {
-            // left, right, top, bottom
-            return {static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]),
-                    static_cast<int>(e[3])};
+            // Left, right, top, bottom, in the screen's pixels; Qt places windows in its own,
+            // which a scale factor makes larger.
+            const qreal ratio = window->devicePixelRatioF();
+            const auto logical = [ratio](std::uint32_t pixels) {
+                return qRound(static_cast<qreal>(pixels) / ratio);
+            };
+            return {logical(e[0]), logical(e[2]), logical(e[1]), logical(e[3])};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -1,5 +1,5 @@
 // The frame a window manager is going to put around a window not yet shown, asked for as the
-// window manager specification's _NET_REQUEST_FRAME_EXTENTS has it.
+// Extended Window Manager Hints' _NET_REQUEST_FRAME_EXTENTS has it.
 #pragma once
 
 #include <QMargins>
@@ -8,8 +8,8 @@ class QWidget;
 
 namespace windows {
 
-// The border widths (caption included) the window manager gives `window`; none without an X11
-// window manager that answers, or on any other platform.
+// The border widths (caption included) the window manager gives `window`, in Qt's pixels; none
+// without an X11 window manager that answers, or on any other platform.
 [[nodiscard]] QMargins expectedFrameMargins(QWidget* window);
 
 } // namespace windows

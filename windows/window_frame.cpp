@@ -60,12 +60,4 @@ void showWindow(QWidget* window) {
     window->activateWindow();
 }
 
-void center(QWidget* window) {
-    const QScreen* screen = window->screen();
-    if (screen == nullptr) {
-        return;
-    }
-    window->move(centredPosition(screen->geometry(), window->frameGeometry().size()));
-}
-
 } // namespace windows

@@ -15,12 +15,9 @@ namespace windows {
 // Applies the window row of a layout: caption and flags.
 void applyWindowSpec(QWidget* window, const WindowSpec& spec);
 
-// Places `window` so that its outer frame (border, caption and menu bar included) sits at
-// (screen width − frame width) \ 2, (screen height − frame height) \ 2 of its screen, each a
+// Where the outer frame (border, caption and menu bar included) of `frame` is centred on
+// `screen`: (screen width − frame width) \ 2, (screen height − frame height) \ 2, each a
 // whole-number division.
-void center(QWidget* window);
-
-// The place `center` gives a frame of `frame` on a screen of `screen`.
 [[nodiscard]] QPoint centredPosition(const QRect& screen, const QSize& frame);
 
 // That place, moved as little as needed to keep the frame on the screen; a frame larger than

@@ -5,6 +5,7 @@
 #include "x_play.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -155,6 +156,216 @@ TEST_F(Desktop, withoutAWindowManagerEveryWindowTakesTheKeyboard) {
         p.closeBox(*lineUp);
     }
     expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+}
+
+std::string toplevelTitled(const std::string& log, const std::string& title) {
+    const std::string call = ".set_title(\"" + title + "\")";
+    const std::size_t at = log.rfind(call);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t start = log.rfind("xdg_toplevel@", at);
+    return start == std::string::npos ? std::string() : log.substr(start, at - start);
+}
+
+// The game's output without the lines of its WAYLAND_DEBUG log ("[1234.567] ...").
+std::string withoutWaylandLog(const std::string& output) {
+    std::istringstream lines(output);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[", 0) != 0) {
+            kept.append(line).append("\n");
+        }
+    }
+    return kept;
+}
+
+// The wl_surface ("wl_surface@N") behind the newest toplevel of that title, as a WAYLAND_DEBUG
+// log shows it being made: the surface, its xdg_surface, its toplevel, its title.
+std::string surfaceTitled(const std::string& log, const std::string& title) {
+    const std::string toplevel = toplevelTitled(log, title);
+    const std::size_t made = log.rfind(".get_toplevel(new id " + toplevel + ")");
+    if (toplevel.empty() || made == std::string::npos) {
+        return {};
+    }
+    const std::size_t xdg = log.rfind("xdg_surface@", made);
+    const std::string xdgSurface = log.substr(xdg, made - xdg);
+    const std::string from = "get_xdg_surface(new id " + xdgSurface + ", ";
+    const std::size_t got = log.rfind(from, xdg);
+    if (got == std::string::npos) {
+        return {};
+    }
+    const std::size_t start = got + from.size();
+    return log.substr(start, log.find(')', start) - start);
+}
+
+// A Wayland session of the test's own: weston in a window of the test's X server (its X11
+// backend takes the test's XTest pointer and keys as a seat; the headless backend has none to
+// click a title bar with), with a private XDG_RUNTIME_DIR.
+class WaylandSession {
+public:
+    static constexpr unsigned long kBackground = 0x204060;
+
+    bool start(const XSession& x, Player& p) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/bailsnap-wl-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr || chmod(pattern.c_str(), 0700) != 0) {
+            return false;
+        }
+        runtime_ = pattern;
+        // No panel, no lock screen, one plain colour behind the windows.
+        std::ofstream(runtime_ + "/leaks.supp") << "leak:libwayland-client.so\n"
+                                                   "leak:libxkbcommon.so\n"
+                                                   "leak:libQt6WaylandClient.so\n"
+                                                   "leak:libqwayland-generic.so\n";
+        std::ofstream(runtime_ + "/weston.ini") << "[core]\nidle-time=0\n"
+                                                   "[shell]\npanel-position=none\nlocking=false\n"
+                                                   "animation=none\nclose-animation=none\n"
+                                                   "startup-animation=none\n"
+                                                   "background-color=0xff204060\n";
+        weston_.start({WESTON_EXECUTABLE, "--backend=x11-backend.so", "--socket=bailsnap",
+                       "--width=1000", "--height=740", "--idle-time=0",
+                       "--config=" + runtime_ + "/weston.ini"},
+                      {{"DISPLAY", x.display()},
+                       {"XDG_RUNTIME_DIR", runtime_},
+                       {"WAYLAND_DISPLAY", std::nullopt}},
+                      runtime_ + "/weston.log");
+        output_ = p.waitForWindow("Weston Compositor - screen0");
+        if (output_) {
+            p.giveKeyboard(*output_); // before any window of the game is there to lose a key
+        }
+        return output_ &&
+               Player::waitFor([&] { return access((runtime_ + "/bailsnap").c_str(), F_OK) == 0; },
+                               kWindowWait);
+    }
+
+    ~WaylandSession() {
+        weston_.terminate();
+        if (!runtime_.empty()) {
+            for (const char* file :
+                 {"/weston.ini", "/weston.log", "/leaks.supp", "/bailsnap", "/bailsnap.lock"}) {
+                std::remove((runtime_ + file).c_str());
+            }
+            rmdir(runtime_.c_str());
+        }
+    }
+
+    [[nodiscard]] Process::Environment gameEnvironment() const {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return {
+            {"QT_QPA_PLATFORM", "wayland"},
+            {"WAYLAND_DISPLAY", "bailsnap"},
+            {"XDG_RUNTIME_DIR", runtime_},
+            {"WAYLAND_DEBUG", "1"},
+            // Qt 6.4's Wayland plugin leaves its keymap and display objects to the end of
+            // the process; whole stacks let the suppressions find it in them.
+            {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":fast_unwind_on_malloc=0"},
+            {"LSAN_OPTIONS", "suppressions=" + runtime_ + "/leaks.supp:print_suppressions=0"}};
+    }
+    [[nodiscard]] const Shown& output() const { return *output_; }
+
+private:
+    Process weston_;
+    std::string runtime_;
+    std::optional<Shown> output_;
+};
+
+// On Wayland a box is the scoreboard's child toplevel (xdg_toplevel.set_parent), and the
+// scoreboard's close box, drawn by Qt in its title bar, ends the game with the box open.
+TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
+    Player p(session_.display());
+    ASSERT_TRUE(p.connected());
+    WaylandSession wayland;
+    ASSERT_TRUE(wayland.start(session_, p)) << "weston did not come up";
+    const Shown& screen = wayland.output();
+    session_.startGame(game_, wayland.gameEnvironment());
+
+    // The keys go to weston's window, and weston hands them to the window it activated.
+    const auto hasKeyboard = [&](const std::string& title) {
+        return Player::waitFor(
+            [&] {
+                const std::string log = session_.output();
+                const std::string surface = surfaceTitled(log, title);
+                std::size_t enter = log.size();
+                do {
+                    enter = log.rfind("wl_keyboard@", enter - 1);
+                } while (enter != std::string::npos && enter > 0 &&
+                         log.compare(log.find('.', enter), 7, ".enter(") != 0);
+                // Ids are used again once let go: the enter has to come after the title. The
+                // window has taken the keyboard once it has drawn itself active after it.
+                return !surface.empty() && enter != std::string::npos &&
+                       enter > log.rfind(".set_title(\"" + title + "\")") &&
+                       log.compare(log.find("wl_surface@", enter), surface.size() + 1,
+                                   surface + ",") == 0 &&
+                       log.find("-> " + surface + ".commit()", enter) != std::string::npos;
+            },
+            kWindowWait);
+    };
+    ASSERT_TRUE(hasKeyboard("Introduction")) << session_.output();
+    // Play; pressed again should the key come before the button has the focus.
+    ASSERT_TRUE(Player::waitFor(
+        [&] {
+            p.type(XK_space);
+            return Player::waitFor(
+                [&] { return !toplevelTitled(session_.output(), "Select players").empty(); }, 1s);
+        },
+        kWindowWait));
+    ASSERT_TRUE(hasKeyboard("Select players")) << session_.output();
+    for (int i = 0; i < 11; ++i) {
+        p.type(XK_Tab); // past the eleven name boxes to Continue
+    }
+    p.type(XK_space);
+    ASSERT_TRUE(hasKeyboard("Bailsnap")) << session_.output();
+
+    // The scoreboard alone on the screen: the top edge of its title bar, once it has stood
+    // still for a few looks, wider than the line-up.
+    std::optional<std::array<int, 3>> board;
+    int still = 0;
+    ASSERT_TRUE(Player::waitFor(
+        [&] {
+            const auto seen = p.topEdgeWiderThan(screen, WaylandSession::kBackground, 500);
+            still = seen && seen == board ? still + 1 : 0;
+            board = seen;
+            return still >= 10;
+        },
+        kWindowWait));
+
+    // Play, then Declare until the box asks.
+    p.type(XK_space);
+    ASSERT_TRUE(Player::waitFor(
+        [&] {
+            p.type(XK_space);
+            return Player::waitFor(
+                [&] { return !toplevelTitled(session_.output(), "Declare?").empty(); }, 300ms);
+        },
+        kWindowWait))
+        << "no \"Declare?\"";
+    const std::string log = session_.output();
+    const std::string box = toplevelTitled(log, "Declare?");
+    const std::string scoreboard = toplevelTitled(log, "Bailsnap");
+    EXPECT_NE(log.find(box + ".set_parent(" + scoreboard + ")"), std::string::npos)
+        << box << " is not the child of " << scoreboard;
+
+    // Qt's title bar puts the close box at its right end, half its height down. A click that
+    // only brings the window forward is followed by another, as a player would.
+    // The pointer comes in from outside weston's window (weston follows it only once it has
+    // entered), and the button is pressed once the game has seen it arrive, as a hand would.
+    const int closeX = (*board)[2] - 15;
+    const int closeY = (*board)[1] + 12;
+    std::optional<int> status;
+    for (int click = 0; click < 3 && !status; ++click) {
+        const std::size_t before = session_.output().size();
+        p.point(screen, screen.width + 10, screen.height + 10);
+        p.point(screen, closeX - 4 + click, closeY);
+        Player::waitFor(
+            [&] { return session_.output().find("wl_pointer@", before) != std::string::npos; },
+            kSettle);
+        p.click(screen, closeX, closeY);
+        status = game_.waitForExit(kExitGuard / 3);
+    }
+    expectCleanExit(status, withoutWaylandLog(session_.output()));
+    EXPECT_TRUE(status) << "scoreboard's title bar from " << (*board)[0] << "," << (*board)[1]
+                        << " to " << (*board)[2];
 }
 
 // Bits of /proc/PID/status's SigCgt: which signals the process catches.

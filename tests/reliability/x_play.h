@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -275,8 +276,13 @@ public:
 
     // With no window manager to hand out the keyboard, the window is given it first.
     void press(const Shown& w, KeySym key, unsigned long delay = 0) {
-        XSetInputFocus(display_, w.id, RevertToParent, CurrentTime);
+        giveKeyboard(w);
         type(key, delay);
+    }
+
+    void giveKeyboard(const Shown& w) {
+        XSetInputFocus(display_, w.id, RevertToParent, CurrentTime);
+        XSync(display_, False);
     }
 
     // A key, to whichever window has the keyboard. The server holds the key back `delay` ms:
@@ -343,6 +349,43 @@ public:
     void move(const Shown& w, int x, int y) {
         XMoveWindow(display_, w.id, x, y);
         XSync(display_, False);
+    }
+
+    // Moves the pointer to (x, y) of the window's client area without clicking.
+    void point(const Shown& w, int x, int y) {
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, w.id, DefaultRootWindow(display_), x, y, &rootX, &rootY,
+                              &child);
+        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // The first row of the window holding a run of at least `run` pixels that are not
+    // `background`, as left, top and right of the run: the top edge of the topmost window at
+    // least that wide on a plain desktop, which a pointer's sprite is too small to pass for.
+    std::optional<std::array<int, 3>> topEdgeWiderThan(const Shown& w, unsigned long background,
+                                                       int run) {
+        XImage* image = XGetImage(display_, w.id, 0, 0, static_cast<unsigned>(w.width),
+                                  static_cast<unsigned>(w.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return std::nullopt;
+        }
+        std::optional<std::array<int, 3>> edge;
+        for (int y = 0; y < w.height && !edge; ++y) {
+            int start = 0;
+            for (int x = 0; x <= w.width && !edge; ++x) {
+                if (x == w.width || (XGetPixel(image, x, y) & 0xFFFFFF) == background) {
+                    if (x - start >= run) {
+                        edge = std::array<int, 3>{start, y, x - 1};
+                    }
+                    start = x + 1;
+                }
+            }
+        }
+        XDestroyImage(image);
+        return edge;
     }
 
     // Asks the window manager to minimise the window, as its title bar would.

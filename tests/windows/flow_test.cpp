@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -428,6 +429,27 @@ TEST(Center, dropsTheRemainderOfEachHalf) {
               QPoint(412, 284));
 }
 
+// A frame that fits is centred; one larger than the screen keeps its top left corner, caption
+// and menus on it, on a screen anywhere on the desktop. Catches a window placed at negative
+// coordinates on a small screen.
+TEST(Center, keepsAFrameLargerThanTheScreenOnIt) {
+    struct Case {
+        QRect screen;
+        QSize frame;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {{0, 0, 800, 600}, {655, 351}, {72, 124}},    {{0, 0, 320, 240}, {655, 400}, {0, 0}},
+        {{0, 0, 320, 700}, {655, 351}, {0, 174}},     {{0, 0, 1024, 200}, {400, 300}, {312, 0}},
+        {{100, 50, 320, 240}, {400, 300}, {100, 50}}, {{-320, 0, 320, 240}, {320, 240}, {-320, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(windows::placeOnScreen(c.screen, c.frame), c.placed)
+            << c.frame.width() << "x" << c.frame.height() << " on " << c.screen.width() << "x"
+            << c.screen.height() << " at " << c.screen.x() << "," << c.screen.y();
+    }
+}
+
 } // namespace
 
 namespace {
@@ -448,6 +470,38 @@ TEST(QtEventPump, wakesForTheNextEventAndHandlesWhatIsPending) {
     pump.runEventsUntil(clock.now() - std::chrono::seconds(1));
     pump.runEventsUntil(clock.now() - std::chrono::seconds(1));
     EXPECT_TRUE(handled);
+}
+
+// A box belongs to its owner window: its child, transient for it, so that the window system
+// keeps it over that window, with a caption and a close box and no minimise or maximise box of
+// its own. Catches boxes made without a parent, which float free of the game.
+TEST(QtMessageBoxes, aBoxBelongsToItsOwnerWindow) {
+    QWidget owner;
+    owner.show();
+    windows::QtMessageBoxes boxes;
+    boxes.setOwner(&owner);
+    const QMessageBox* seen = nullptr;
+    const QWindow* transientParent = nullptr;
+    Qt::WindowFlags flags;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = box;
+        transientParent = box->windowHandle()->transientParent();
+        flags = box->windowFlags();
+        EXPECT_EQ(box->parentWidget(), &owner);
+        box->button(QMessageBox::No)->click();
+    });
+    const innings::Answer answer = boxes.show({.title = "Declare?",
+                                               .text = "  Are you sure you want to declare?",
+                                               .buttons = innings::Buttons::YesNo,
+                                               .icon = innings::Icon::Question,
+                                               .defaultButton = innings::Answer::No});
+    EXPECT_EQ(answer, innings::Answer::No);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(transientParent, owner.windowHandle());
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 } // namespace
