@@ -41,7 +41,7 @@ QPoint placeOnScreen(const QRect& screen, const QSize& frame) {
     return {x, y};
 }
 
-void showWindow(QWidget* window) {
+void center(QWidget* window) {
     window->ensurePolished();
     if (QLayout* layout = window->layout()) {
         layout->activate(); // the fixed size of a window built around a layout
@@ -55,6 +55,10 @@ void showWindow(QWidget* window) {
         const QPoint corner = placeOnScreen(screen->geometry(), outer);
         window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window->size()));
     }
+}
+
+void showWindow(QWidget* window) {
+    center(window);
     window->show();
     // Without a window manager nobody else hands out the keyboard: the window asks for it.
     window->activateWindow();

@@ -24,6 +24,10 @@ void applyWindowSpec(QWidget* window, const WindowSpec& spec);
 // the screen keeps its top left corner, and so its caption and menus, on it.
 [[nodiscard]] QPoint placeOnScreen(const QRect& screen, const QSize& frame);
 
+// Places a window not yet shown so that its whole outer frame (border, caption and menu bar, as
+// the window manager will give them) is centred on its screen and kept on it.
+void center(QWidget* window);
+
 // Shows a window of the flow: placed by its whole outer frame before it first appears (the
 // frame a window manager will give it is asked for beforehand, so the window does not jump),
 // kept on the screen and given the keyboard focus, with a window manager or without.
