@@ -106,7 +106,7 @@ public:
             held_.reset();
             checker_ = std::make_unique<invariants::BallChecker>();
             innings_ = std::make_unique<innings::Innings>(
-                innings::Host{*this, *this, *this, *this, *this, *this, *this}, this);
+                innings::Host{this, *this, *this, *this, *this, *this, *this}, this);
             innings_->load({});
             // A few things may happen before Play: a speed key, File > Declare, closing. The
             // button itself is Play, and a press queued behind it is handled in the first pause.

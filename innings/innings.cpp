@@ -19,7 +19,9 @@ void Innings::load(const std::array<std::string, kBatsmen>& names) {
     for (int i = 0; i < kBatsmen; ++i) {
         Name& name = board_.lbatname.at(static_cast<std::size_t>(i));
         name = names.at(static_cast<std::size_t>(i));
-        host_.view.changed({Field::lbatname, i, Text(name)});
+        if (host_.view != nullptr) {
+            host_.view->changed({Field::lbatname, i, Text(name)});
+        }
     }
 }
 
@@ -159,7 +161,9 @@ void Innings::over1() {
 }
 
 void Innings::ballCompleted() {
-    host_.view.ballFinished(board_);
+    if (host_.view != nullptr) {
+        host_.view->ballFinished(board_);
+    }
     if (observer_ != nullptr) {
         observer_->ballCompleted(*this);
     }
@@ -359,7 +363,9 @@ template <typename T> void Innings::set(Field field, T value, int index) {
     T& element = board_.at<T>(field, index);
     if (element != value) {
         element = value;
-        host_.view.changed({field, index, value});
+        if (host_.view != nullptr) {
+            host_.view->changed({field, index, value});
+        }
     }
 }
 

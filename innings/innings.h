@@ -18,7 +18,7 @@ class Innings;
 
 // Everything the innings needs of its host.
 struct Host {
-    ScoreboardView& view;
+    ScoreboardView* view; // none for a headless innings, which need tell nobody what it changes
     Clock& clock;
     EventPump& pump;
     MessageBoxes& messageBoxes;

@@ -97,11 +97,6 @@ private:
     std::string buffer_;
 };
 
-class NullView final : public innings::ScoreboardView {
-public:
-    void changed(const innings::Change&) override {}
-};
-
 // Notes every draw of the ball in play for the trace.
 class RecordingRandom final : public innings::RandomSource {
 public:
@@ -294,9 +289,9 @@ Summary run(const Options& options, std::FILE* out) {
     innings::RandomSource& random =
         options.trace ? static_cast<innings::RandomSource&>(recorder) : generator;
 
-    NullView view;
     Player player(options, json, options.trace ? &recorder : nullptr);
-    const innings::Host host{view, pace, pump, player, player, player, random};
+    // Headless: the board is read after each ball, so no view is told of each change.
+    const innings::Host host{nullptr, pace, pump, player, player, player, random};
     const std::array<std::string, innings::kBatsmen> names{};
     do {
         innings::Innings innings(host, &player);

@@ -10,7 +10,7 @@ namespace windows {
 InningsController::InningsController(const Services& services, Scoreboard& scoreboard,
                                      innings::WindowFlow& flow, innings::Termination& termination,
                                      innings::BallObserver* observer)
-    : QObject(nullptr), innings_({scoreboard, services.clock, services.pump, services.messageBoxes,
+    : QObject(nullptr), innings_({&scoreboard, services.clock, services.pump, services.messageBoxes,
                                   flow, termination, services.random},
                                  observer) {
     using innings::Innings;

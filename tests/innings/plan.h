@@ -85,7 +85,7 @@ public:
 
     fakes::Fakes h;
     StoppingPump pump{*this};
-    innings::Host host{h.view, h.clock, pump, h.boxes, h.flow, h.flow, *this};
+    innings::Host host{&h.view, h.clock, pump, h.boxes, h.flow, h.flow, *this};
     innings::Innings innings{host, this};
 
     std::vector<Step> steps;

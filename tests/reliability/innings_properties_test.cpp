@@ -45,7 +45,7 @@ struct SeededGame {
     fakes::RecordingBoxes boxes;
     fakes::RecordingFlow flow;
     invariants::BallChecker checker;
-    innings::Host host{view, clock, pump, boxes, flow, flow, random};
+    innings::Host host{&view, clock, pump, boxes, flow, flow, random};
     innings::Innings innings{host, &checker};
 
     [[nodiscard]] const innings::Board& board() const { return innings.board(); }
@@ -353,7 +353,7 @@ TEST(InningsProperties, EveryRangeBoundaryOfEveryTablePlaysAsTheTablesSay) {
         fakes::RecordingBoxes boxes;
         boxes.answers = {Answer::Yes};
         fakes::RecordingFlow flow;
-        innings::Innings game({view, clock, pump, boxes, flow, flow, draws}, &referee);
+        innings::Innings game({&view, clock, pump, boxes, flow, flow, draws}, &referee);
         game.Command1_Click();
         EXPECT_TRUE(referee.checker.found().empty()) << "innings " << innings << ":\n"
                                                      << failures(referee.checker.found());

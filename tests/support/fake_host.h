@@ -146,7 +146,7 @@ struct Fakes {
 
 // The fake host and an innings wired to it.
 struct Harness : Fakes {
-    innings::Host host{view, clock, pump, boxes, flow, flow, random};
+    innings::Host host{&view, clock, pump, boxes, flow, flow, random};
     innings::Innings innings{host};
 
     [[nodiscard]] const innings::Board& board() const { return innings.board(); }
