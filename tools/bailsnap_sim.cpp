@@ -25,7 +25,7 @@ template <typename T> bool parse(const char* text, T& value) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--tables") {
-        std::fputs(sim::tablesJson().c_str(), stdout);
+        sim::writeTables(stdout);
         return 0;
     }
     sim::Options options;

@@ -1,9 +1,9 @@
 #include "tables_json.h"
 
 #include "innings/outcome_tables.h"
+#include "json_writer.h"
 
 #include <string_view>
-#include <utility>
 
 namespace sim {
 
@@ -33,102 +33,94 @@ std::string_view ballName(Ball ball) {
     return "?";
 }
 
-class Json {
+// Writes the tables' objects and their rows with the commas between them.
+class TableWriter {
 public:
-    Json& raw(std::string_view s) {
-        out_.append(s);
-        return *this;
-    }
-    Json& number(int v) { return raw(std::to_string(v)); }
-    Json& string(std::string_view s) {
-        out_.push_back('"');
-        for (const char c : s) {
-            if (c == '"' || c == '\\') {
-                out_.push_back('\\');
-            }
-            out_.push_back(c);
-        }
-        out_.push_back('"');
-        return *this;
-    }
-    Json& key(std::string_view name) {
-        string(name);
-        return raw(":");
-    }
+    explicit TableWriter(JsonWriter& json) : json_(json) {}
+
     // Opens a table's object and its list of rows.
     void table(std::string_view name, std::string_view kind, int n) {
-        raw(tables_++ == 0 ? "{" : ",{").key("name").string(name);
-        raw(",").key("kind").string(kind).raw(",").key("n").number(n).raw(",").key("rows").raw("[");
+        json_.raw(tables_++ == 0 ? "{" : ",{").key("name").string(name);
+        json_.raw(",").key("kind").string(kind).raw(",").key("n").integer(n);
+        json_.raw(",").key("rows").raw("[");
         rows_ = 0;
     }
     // Opens a row; the caller adds its own keys after these and closes it with endRow().
-    Json& row(int low, int high, std::string_view outcome) {
-        raw(rows_++ == 0 ? "{" : ",{").key("low").number(low).raw(",").key("high").number(high);
-        return raw(",").key("outcome").string(outcome);
+    JsonWriter& row(int low, int high, std::string_view outcome) {
+        json_.raw(rows_++ == 0 ? "{" : ",{").key("low").integer(low);
+        json_.raw(",").key("high").integer(high);
+        return json_.raw(",").key("outcome").string(outcome);
     }
-    void endRow() { raw("}"); }
-    void endTable() { raw("]}"); }
-    [[nodiscard]] std::string take() { return std::move(out_); }
+    void endRow() { json_.raw("}"); }
+    void endTable() { json_.raw("]}"); }
 
 private:
-    std::string out_;
+    JsonWriter& json_;
     int tables_ = 0;
     int rows_ = 0;
 };
 
-void ballTable(Json& json, std::string_view name, const BallTable& table) {
-    json.table(name, "ball", table.n);
+void ballTable(TableWriter& tables, std::string_view name, const BallTable& table) {
+    tables.table(name, "ball", table.n);
     for (const BallRange& r : table.rows) {
         if (r.low <= r.high) { // the openers' table pads its last row with an empty range
-            json.row(r.low, r.high, ballName(r.ball)).endRow();
+            tables.row(r.low, r.high, ballName(r.ball));
+            tables.endRow();
         }
     }
-    json.endTable();
+    tables.endTable();
 }
 
 } // namespace
 
-std::string tablesJson() {
-    Json json;
-    json.raw("{").key("tables").raw("[");
-    ballTable(json, "randomvar", kRandomvar);
-    ballTable(json, "randomvar2", kRandomvar2);
-    ballTable(json, "randomvar3", kRandomvar3);
-    ballTable(json, "randomvar4", kRandomvar4);
+void writeTables(std::FILE* out) {
+    JsonWriter writer(out);
+    writer.raw("{").key("tables").raw("[");
+    TableWriter tables(writer);
+    ballTable(tables, "randomvar", kRandomvar);
+    ballTable(tables, "randomvar2", kRandomvar2);
+    ballTable(tables, "randomvar3", kRandomvar3);
+    ballTable(tables, "randomvar4", kRandomvar4);
 
-    json.table("dotball", "commentary", kDotBallN);
+    tables.table("dotball", "commentary", kDotBallN);
     int low = 1;
     for (const Commentary& r : kDotBall) {
-        json.row(low, r.high, r.text).endRow();
+        tables.row(low, r.high, r.text);
+        tables.endRow();
         low = r.high + 1;
     }
-    json.endTable();
+    tables.endTable();
 
-    json.table("extraball", "extra", kExtraN);
+    tables.table("extraball", "extra", kExtraN);
     low = 1;
     for (const ExtraRow& r : kExtras) {
-        json.row(low, r.high, r.text).raw(",").key("runs").number(r.runs);
-        json.raw(",").key("field").string(fieldName(r.count));
-        json.raw(",").key("changesStrike").raw(r.changesStrike ? "true" : "false").endRow();
+        tables.row(low, r.high, r.text).raw(",").key("runs").integer(r.runs);
+        writer.raw(",").key("field").string(fieldName(r.count));
+        writer.raw(",").key("changesStrike").boolean(r.changesStrike);
+        tables.endRow();
         low = r.high + 1;
     }
-    json.endTable();
+    tables.endTable();
 
-    json.table("appeal2", "verdict", kVerdictN);
-    json.row(1, kNotOutHigh, texts::notOut).endRow();
-    json.row(kDroppedDraw, kDroppedDraw, texts::dropped).endRow();
-    json.row(kDroppedDraw + 1, kVerdictN, "Out").endRow();
-    json.endTable();
+    tables.table("appeal2", "verdict", kVerdictN);
+    tables.row(1, kNotOutHigh, texts::notOut);
+    tables.endRow();
+    tables.row(kDroppedDraw, kDroppedDraw, texts::dropped);
+    tables.endRow();
+    tables.row(kDroppedDraw + 1, kVerdictN, "Out");
+    tables.endRow();
+    tables.endTable();
 
-    json.table("definate2", "dismissal", kDismissalN);
+    tables.table("definate2", "dismissal", kDismissalN);
     low = 1;
     for (const Dismissal& r : kDismissals) {
-        json.row(low, r.high, r.howout).raw(",").key("shout").string(r.shout).endRow();
+        tables.row(low, r.high, r.howout).raw(",").key("shout").string(r.shout);
+        tables.endRow();
         low = r.high + 1;
     }
-    json.endTable();
-    json.raw("]}\n");
-    return json.take();
+    tables.endTable();
+    writer.raw("]}");
+    writer.endLine();
 }
 
 } // namespace sim

@@ -2,13 +2,13 @@
 // tests read the bounds and texts from the engine instead of typing them again.
 #pragma once
 
-#include <string>
+#include <cstdio>
 
 namespace sim {
 
 // {"tables":[{"name":..., "kind":"ball"|"commentary"|"extra"|"verdict"|"dismissal", "n":N,
 //   "rows":[{"low":L, "high":H, "outcome":TEXT, ...}, ...]}, ...]}: every table of the engine in
 // the order a ball draws them, each row's draws from L to H inclusive, rows in the engine's order.
-[[nodiscard]] std::string tablesJson();
+void writeTables(std::FILE* out);
 
 } // namespace sim
