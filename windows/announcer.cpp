@@ -56,21 +56,11 @@ innings::Clock::Time speakingTime(const QString& text) {
     return std::chrono::duration_cast<innings::Clock::Time>(800ms + 330ms * words);
 }
 
-// The board's looks that mark a figure, under the names the layout's marks use.
-std::string_view markerOf(innings::Field e) {
-    switch (e) {
-    case innings::Field::slight1:
-        return "slight1";
-    case innings::Field::slight2:
-        return "slight2";
-    case innings::Field::ballbut:
-    case innings::Field::ballbutVisible:
-        return "ballbut";
-    case innings::Field::resultBack:
-        return "result";
-    default:
-        return {};
-    }
+// Whether a change of `row` is one of the board's looks that can mark a figure (a strike light,
+// a ball circle, the commentary's background); a figure's mark names the look's control.
+bool isLook(const innings::FieldRow& row) {
+    return row.aspect == innings::Aspect::Back || row.aspect == innings::Aspect::Fill ||
+           row.aspect == innings::Aspect::Visible;
 }
 
 constexpr std::string_view kButtonAfterClose = "Innings over";
@@ -130,6 +120,19 @@ ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innin
     situation->setShortcutContext(Qt::WindowShortcut);
     board.addAction(situation);
     connect(situation, &QAction::triggered, this, &ScoreboardAnnouncer::speakSituation);
+    for (const innings::FieldRow& row : innings::kFields) {
+        if (!isLook(row)) {
+            continue;
+        }
+        for (const ControlSpec& spec : scoreboardLayout().controls) {
+            if (spec.mark.by == row.control) {
+                if (QWidget* figure =
+                        board.control(QString::fromStdString(windows::objectName(spec)))) {
+                    markedBy_.at(static_cast<std::size_t>(row.field)).push_back(figure);
+                }
+            }
+        }
+    }
 }
 
 void ScoreboardAnnouncer::watchMenus() {
@@ -179,18 +182,12 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
         innings::detailFor(innings_.balldelay()) == innings::Detail::EveryBall) {
         announcer_.announce(qText(innings::appealNotice()));
     }
-    const std::string_view marker = markerOf(change.field);
-    if (marker.empty() || !QAccessible::isActive()) {
+    if (!QAccessible::isActive()) {
         return;
     }
-    for (const ControlSpec& spec : scoreboardLayout().controls) {
-        if (spec.mark.by == marker) {
-            if (QWidget* figure =
-                    board_.control(QString::fromStdString(windows::objectName(spec)))) {
-                QAccessibleEvent event(figure, QAccessible::DescriptionChanged);
-                QAccessible::updateAccessibility(&event);
-            }
-        }
+    for (QWidget* figure : markedBy_.at(static_cast<std::size_t>(change.field))) {
+        QAccessibleEvent event(figure, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "innings/board.h"
 #include "innings/services.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -68,6 +69,8 @@ private:
     const innings::Innings& innings_;
     Announcer announcer_;
     innings::Board before_;
+    // By field: the figures whose description a change of that look alters, found once.
+    std::array<QList<QWidget*>, innings::kFields.size()> markedBy_;
 };
 
 // The key that speaks the whole situation on the scoreboard.
