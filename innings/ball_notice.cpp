@@ -29,15 +29,16 @@ constexpr std::array<Words, 5> kRunWords{{
     {kRun6.text, "six"},
 }};
 
-constexpr std::array<Words, 8> kHowOutWords{{
-    {"Caught", "caught"},
-    {"Bowled", "bowled"},
-    {"L.B.W.", "leg before wicket"},
-    {"Run Out", "run out"},
-    {"Stumped", "stumped"},
-    {"Hit Wicket", "out hit wicket"},
-    {"Handled Ball", "out handled the ball"},
-    {"Hit Ball Twice", "out hit the ball twice"},
+// The modes of dismissal, row for row as the dismissal table's.
+constexpr std::array<Words, kDismissals.size()> kHowOutWords{{
+    {kDismissals[0].howout, "caught"},
+    {kDismissals[1].howout, "bowled"},
+    {kDismissals[2].howout, "leg before wicket"},
+    {kDismissals[3].howout, "run out"},
+    {kDismissals[4].howout, "stumped"},
+    {kDismissals[5].howout, "out hit wicket"},
+    {kDismissals[6].howout, "out handled the ball"},
+    {kDismissals[7].howout, "out hit the ball twice"},
 }};
 
 std::string_view said(std::span<const Words> words, std::string_view shown) {
