@@ -1,15 +1,20 @@
 #include "speech/announcer.h"
 
 #include "innings/innings.h"
+#include "speech/notice_voice.h"
 #include "windows/layout.h"
 #include "windows/scoreboard.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace speech {
 
@@ -18,45 +23,8 @@ using windows::Scoreboard;
 
 namespace {
 
-// Takes no room and draws nothing: the board looks the same with it or without it.
-class NoticeWidget final : public QWidget {
-public:
-    explicit NoticeWidget(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("notice"));
-        setGeometry(0, 0, 1, 1);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-    QString message;
-};
-
-class NoticeAccessible final : public QAccessibleWidget {
-public:
-    explicit NoticeAccessible(NoticeWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) {
-            return static_cast<const NoticeWidget*>(widget())->message;
-        }
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* noticeAccessible(const QString&, QObject* object) {
-    auto* notice = dynamic_cast<NoticeWidget*>(object);
-    return notice == nullptr ? nullptr : new NoticeAccessible(notice);
-}
-
 QString qText(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// Roughly how long a screen reader takes to say a notice: its role's name, then the words at
-// the usual rate of about three words a second.
-innings::Clock::Time speakingTime(const QString& text) {
-    using namespace std::chrono_literals;
-    const auto words = text.count(u' ') + 1;
-    return std::chrono::duration_cast<innings::Clock::Time>(800ms + 330ms * words);
 }
 
 // Whether a change of `row` is one of the board's looks that can mark a figure (a strike light,
@@ -71,14 +39,25 @@ constexpr const char* kStartingPace = "Speed: a ball every second, as every inni
 
 } // namespace
 
-Announcer::Announcer(QWidget* host, innings::Clock* clock) : clock_(clock) {
-    [[maybe_unused]] static const bool installed = [] {
-        QAccessible::installFactory(noticeAccessible);
-        return true;
-    }();
-    for (QWidget*& notice : notices_) {
-        notice = new NoticeWidget(host);
+Announcer::Announcer(QWidget* host, innings::Clock* clock)
+    : clock_(clock), notices_(new NoticeVoice(host, clock)) {}
+
+Announcer::Announcer(Voice& voice, innings::Clock* clock) : clock_(clock) {
+    voice_ = &voice;
+    QObject::connect(&voice, &Voice::ended, &listening_, [this](int id) { ended(id); });
+}
+
+Announcer::~Announcer() = default;
+
+Voice& Announcer::voice() {
+    if (voice_ == nullptr) {
+        // A sighted player's game says nothing aloud: the server speaks only for a screen
+        // reader's user, and the notices are read only by a screen reader.
+        Voice* server = QAccessible::isActive() ? serverVoice() : nullptr;
+        voice_ = server != nullptr ? server : notices_.data();
+        QObject::connect(voice_, &Voice::ended, &listening_, [this](int id) { ended(id); });
     }
+    return *voice_;
 }
 
 void Announcer::announce(const innings::Notice& notice) {
@@ -89,28 +68,74 @@ void Announcer::announce(const QString& text, innings::Rank rank) {
     if (text.isEmpty()) {
         return;
     }
-    QString said = text;
-    if (clock_ != nullptr) {
-        const innings::Clock::Time now = clock_->now();
-        const bool speaking = now < speakingUntil_;
-        if (speaking && rank < speaking_) {
-            return;
-        }
-        // Two highlights close together are told together: the second would cut the first off.
-        if (speaking && rank == innings::Rank::Highlight && speaking_ == rank) {
-            said = piece_ + u' ' + text;
-        }
-        piece_ = text;
-        speaking_ = rank;
-        speakingUntil_ = now + speakingTime(said);
+    if (rank == innings::Rank::Highlight) {
+        important_.push_back(text);
+    } else {
+        routine_ = text;
+        routineAt_ = clock_ != nullptr ? clock_->now() : innings::Clock::Time{};
     }
-    auto* notice = static_cast<NoticeWidget*>(notices_[next_]);
-    next_ = (next_ + 1) % notices_.size();
-    notice->hide();
-    notice->message = said;
-    QAccessibleEvent named(notice, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-    notice->show();
+    next();
+}
+
+void Announcer::answer(const QString& text) {
+    if (text.isEmpty() || std::any_of(given_.begin(), given_.end(), [&](const Utterance& u) {
+            return u.kind == Kind::Answer && u.text == text;
+        })) {
+        return;
+    }
+    routine_.clear();
+    cutRoutine();
+    // Behind what important news the voice says now, and ahead of any still to come.
+    say(text, Kind::Answer);
+}
+
+bool Announcer::saying(Kind kind) const {
+    return std::any_of(given_.begin(), given_.end(),
+                       [kind](const Utterance& u) { return u.kind == kind; });
+}
+
+void Announcer::cutRoutine() {
+    if (saying(Kind::Routine)) {
+        voice().stop();
+    }
+}
+
+void Announcer::say(const QString& text, Kind kind) {
+    const int id = voice().say(text, kind == Kind::Routine ? Urgency::Routine : Urgency::Important);
+    if (id != 0) {
+        given_.push_back({id, kind, text});
+    }
+}
+
+void Announcer::ended(int id) {
+    const auto it =
+        std::find_if(given_.begin(), given_.end(), [id](const Utterance& u) { return u.id == id; });
+    if (it == given_.end()) {
+        return; // another window's
+    }
+    given_.erase(it);
+    next();
+}
+
+void Announcer::next() {
+    if (!important_.isEmpty()) {
+        if (saying(Kind::Important) || saying(Kind::Answer)) {
+            return; // told together once the voice is free
+        }
+        cutRoutine();
+        const QString text = important_.join(u' ');
+        important_.clear();
+        say(text, Kind::Important);
+        return;
+    }
+    if (routine_.isEmpty() || !given_.empty()) {
+        return;
+    }
+    const bool fresh = clock_ == nullptr || clock_->now() - routineAt_ <= kRoutineFresh;
+    const QString text = std::exchange(routine_, QString());
+    if (fresh) {
+        say(text, Kind::Routine);
+    }
 }
 
 ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innings& innings,
@@ -123,6 +148,7 @@ ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innin
     situation->setShortcutContext(Qt::WindowShortcut);
     board.addAction(situation);
     connect(situation, &QAction::triggered, this, &ScoreboardAnnouncer::speakSituation);
+    board.installEventFilter(this);
     for (const innings::FieldRow& row : innings::kFields) {
         if (!isLook(row)) {
             continue;
@@ -161,7 +187,7 @@ void ScoreboardAnnouncer::describeSpeed(const QString& description) {
 void ScoreboardAnnouncer::speedChosen(innings::Speed item) {
     const QString said = QString::fromStdString(innings::speedNotice(item));
     describeSpeed(said);
-    announcer_.announce(said, innings::Rank::Highlight);
+    announcer_.answer(said);
 }
 
 void ScoreboardAnnouncer::changed(const innings::Change& change) {
@@ -176,8 +202,7 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
         }
         // The innings' close is told with its last wicket.
         if (!board.Command1.empty()) {
-            announcer_.announce(QString::fromStdString(innings::buttonNotice(board.Command1)),
-                                innings::Rank::Highlight);
+            announcer_.answer(QString::fromStdString(innings::buttonNotice(board.Command1)));
         }
         return;
     }
@@ -188,9 +213,13 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
     if (!QAccessible::isActive()) {
         return;
     }
+    // A figure's description is read afresh whenever a screen reader comes to it; told at
+    // every change, the figures nobody is on would flood the reader with events every ball.
     for (QWidget* figure : markedBy_.at(static_cast<std::size_t>(change.field))) {
-        QAccessibleEvent event(figure, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
+        if (figure->hasFocus()) {
+            QAccessibleEvent event(figure, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 }
 
@@ -204,8 +233,23 @@ void ScoreboardAnnouncer::ballCompleted(const innings::Board& board) {
 }
 
 void ScoreboardAnnouncer::speakSituation() {
-    announcer_.announce(QString::fromStdString(innings::situationNotice(innings_)),
-                        innings::Rank::Highlight);
+    announcer_.answer(QString::fromStdString(innings::situationNotice(innings_)));
+}
+
+bool ScoreboardAnnouncer::eventFilter(QObject* watched, QEvent* event) {
+    // The innings' boxes are the board's children: in one, the situation key reads the box's
+    // question and the score.
+    if (watched == &board_ && event->type() == QEvent::ChildPolished) {
+        if (auto* box = qobject_cast<QMessageBox*>(static_cast<QChildEvent*>(event)->child())) {
+            box->installEventFilter(this);
+        }
+    } else if (auto* box = qobject_cast<QMessageBox*>(watched);
+               box != nullptr && event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == kSituationKey) {
+        announcer_.answer(box->text() + u' ' +
+                          QString::fromStdString(innings::situationNotice(innings_)));
+    }
+    return false;
 }
 
 } // namespace speech

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
@@ -134,6 +135,36 @@ void Scoreboard::changed(const innings::Change& change) {
         target.widget->setVisible(std::get<innings::Shown>(value));
         break;
     }
+}
+
+QAction* Scoreboard::actionFor(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    QList<QAction*> keyed = actions();
+    keyed.append(QList<QAction*>(speeds_.begin(), speeds_.end()));
+    for (QAction* action : keyed) {
+        if (action->isEnabled() && action->shortcut() == pressed) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+bool Scoreboard::event(QEvent* event) {
+    // Taking the key here keeps it from the shortcut map, so it is delivered as a press.
+    if (event->type() == QEvent::ShortcutOverride &&
+        actionFor(*static_cast<QKeyEvent*>(event)) != nullptr) {
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void Scoreboard::keyPressEvent(QKeyEvent* event) {
+    if (QAction* action = actionFor(*event)) {
+        action->trigger();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void Scoreboard::closeEvent(QCloseEvent* event) {

@@ -42,6 +42,10 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The window's keys (the speeds' and any action added to it) arrive as presses, which a
+    // screen reader hears, rather than as shortcuts, of which it hears only the release.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The widget behind one element of the board, typed once when the window is built.
@@ -53,6 +57,7 @@ private:
     };
 
     void buildMenus();
+    [[nodiscard]] QAction* actionFor(const QKeyEvent& key) const;
     void bindTargets();
 
     QWidget* client_;

@@ -1,0 +1,93 @@
+#include "speech/voice.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#ifdef BAILSNAP_HAVE_SPEECHD
+#include <atomic>
+#include <libspeechd.h>
+#include <memory>
+#endif
+
+namespace speech {
+
+#ifdef BAILSNAP_HAVE_SPEECHD
+
+namespace {
+
+// The speech server's priorities: a notification is dropped while anything else (the screen
+// reader too) is being said, and is cut by a newer one; a message waits its turn and is cut only
+// by the server's "important", which nothing of ours uses.
+SPDPriority priorityOf(Urgency urgency) {
+    return urgency == Urgency::Routine ? SPD_NOTIFICATION : SPD_MESSAGE;
+}
+
+class ServerVoice final : public Voice {
+public:
+    explicit ServerVoice(SPDConnection* connection) : connection_(connection) {
+        current.store(this);
+        connection_->callback_end = &ServerVoice::over;
+        connection_->callback_cancel = &ServerVoice::over;
+        spd_set_notification_on(connection_, SPD_END);
+        spd_set_notification_on(connection_, SPD_CANCEL);
+    }
+    ~ServerVoice() override {
+        current.store(nullptr);
+        spd_close(connection_);
+    }
+    ServerVoice(const ServerVoice&) = delete;
+    ServerVoice& operator=(const ServerVoice&) = delete;
+
+    int say(const QString& text, Urgency urgency) override {
+        const int id = spd_say(connection_, priorityOf(urgency), text.toUtf8().constData());
+        return id > 0 ? id : 0;
+    }
+    void stop() override { spd_stop(connection_); }
+
+private:
+    // Told on the client library's own thread: handed on to the thread the voice lives in.
+    static void over(std::size_t id, std::size_t, SPDNotificationType) {
+        if (ServerVoice* voice = current.load()) {
+            QMetaObject::invokeMethod(
+                voice, [voice, id] { Q_EMIT voice->ended(static_cast<int>(id)); },
+                Qt::QueuedConnection);
+        }
+    }
+
+    static inline std::atomic<ServerVoice*> current{nullptr};
+    SPDConnection* connection_;
+};
+
+std::unique_ptr<Voice> openServer() {
+    // A player who wants the screen reader to say the notices, and its braille display to show
+    // them, asks for it; otherwise the game speaks for itself whenever a server is running.
+    if (qEnvironmentVariable("BAILSNAP_SPEECH") == QLatin1String("screen-reader")) {
+        return nullptr;
+    }
+    char* error = nullptr;
+    // No server is started for the game: one runs already wherever a screen reader does.
+    SPDConnection* connection =
+        spd_open2("bailsnap", "notices", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
+    free(error); // NOLINT(cppcoreguidelines-no-malloc): the library's own allocation
+    if (connection == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<ServerVoice>(connection);
+}
+
+} // namespace
+
+Voice* serverVoice() {
+    static const std::unique_ptr<Voice> voice = openServer();
+    return voice.get();
+}
+
+#else
+
+Voice* serverVoice() {
+    return nullptr;
+}
+
+#endif
+
+} // namespace speech

@@ -1,0 +1,34 @@
+// What says a notice aloud: the speech server itself when one answers, or else the screen
+// reader, through accessible notices. The announcer decides what is said and when; a voice only
+// says it and tells when each utterance is over.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace speech {
+
+enum class Urgency : std::uint8_t {
+    Routine,   // said only if the voice is free at once, else dropped
+    Important, // queued behind what the voice says now, and never dropped by it
+};
+
+class Voice : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Begins `text` and gives the utterance's id, or 0 when the voice cannot take it at all.
+    virtual int say(const QString& text, Urgency urgency) = 0;
+    // Cuts the utterance being said now; those queued behind it follow.
+    virtual void stop() = 0;
+
+Q_SIGNALS:
+    // The utterance is over: said to its end, dropped or cut. Always told later than say().
+    void ended(int id);
+};
+
+// The speech server of the player's session when one is running, opened once per program;
+// nullptr when none answers (or the game was built without its client library).
+[[nodiscard]] Voice* serverVoice();
+
+} // namespace speech
