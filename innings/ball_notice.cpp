@@ -125,6 +125,7 @@ int manOut(const Board& before, const Board& after) {
     return 0;
 }
 
+// Who is out, how and for how many.
 std::string wicketWords(const Board& before, const Board& after) {
     const int out = manOut(before, after);
     std::string how(said(kHowOutWords, after.lmhowout));
@@ -132,8 +133,7 @@ std::string wicketWords(const Board& before, const Board& after) {
         how = "out";
     }
     const std::string who = out == 0 ? std::string("the batsman") : batsmanName(after, out);
-    return "out! " + who + ' ' + how + " for " + after.lmtot.text() + ", " +
-           score(after.Total.value(), after.twickets.value());
+    return "out! " + who + ' ' + how + " for " + after.lmtot.text();
 }
 
 // Fifties and hundreds of the batsman in one slot, while he stays in.
@@ -192,8 +192,11 @@ Notice ballNotice(const Board& before, const Board& after, Detail detail) {
     const int total = after.Total.value();
     const int wickets = after.twickets.value();
     const bool wicket = wickets > before.twickets.value();
+    std::vector<std::string> brief;
     if (wicket) {
-        parts.push_back(wicketWords(before, after));
+        const std::string out = wicketWords(before, after);
+        parts.push_back(out + ", " + score(total, wickets));
+        brief.push_back(out);
         notice.rank = Rank::Highlight;
     } else if (detail == Detail::EveryBall) {
         std::string words = ballWords(after.result);
@@ -210,6 +213,7 @@ Notice ballNotice(const Board& before, const Board& after, Detail detail) {
     }
     if (!reached.empty()) {
         parts.insert(parts.end(), reached.begin(), reached.end());
+        brief.insert(brief.end(), reached.begin(), reached.end());
         notice.rank = Rank::Highlight;
     }
     if (after.overs.value() > before.overs.value() && wickets < kBatsmen - 1) {
@@ -229,6 +233,7 @@ Notice ballNotice(const Board& before, const Board& after, Detail detail) {
         parts.push_back(buttonWords(after.Command1));
     }
     notice.text = joined(parts);
+    notice.brief = joined(brief);
     return notice;
 }
 

@@ -27,6 +27,9 @@ enum class Rank : std::uint8_t { Ball, Over, Highlight };
 struct Notice {
     std::string text; // empty: nothing to tell
     Rank rank = Rank::Ball;
+    // A highlight's words when later highlights are told with it: the wicket or milestone
+    // alone, without the score or the over, which the latest of them tells.
+    std::string brief;
 };
 
 // The ball just completed, from the board as the previous ball left it (or as it stood at Play)

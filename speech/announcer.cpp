@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -22,6 +23,24 @@ using windows::ControlSpec;
 using windows::Scoreboard;
 
 namespace {
+
+// For a listener's tools: each notice with the wall-clock time it was given, so that when it
+// began to be heard can be set beside it.
+void logged(const char* kind, const QString& text) {
+    static const QString path = qEnvironmentVariable("BAILSNAP_NOTICE_LOG");
+    if (path.isEmpty()) {
+        return;
+    }
+    QFile log(path);
+    if (log.open(QIODevice::Append | QIODevice::Text)) {
+        const auto now =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch());
+        log.write(QStringLiteral("%1 %2 %3\n")
+                      .arg(now.count(), 0, 'f', 3)
+                      .arg(QLatin1String(kind), text)
+                      .toUtf8());
+    }
+}
 
 QString qText(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -61,15 +80,17 @@ Voice& Announcer::voice() {
 }
 
 void Announcer::announce(const innings::Notice& notice) {
-    announce(QString::fromStdString(notice.text), notice.rank);
+    announce(QString::fromStdString(notice.text), notice.rank,
+             QString::fromStdString(notice.brief));
 }
 
-void Announcer::announce(const QString& text, innings::Rank rank) {
+void Announcer::announce(const QString& text, innings::Rank rank, const QString& brief) {
     if (text.isEmpty()) {
         return;
     }
+    logged(rank == innings::Rank::Highlight ? "important" : "routine", text);
     if (rank == innings::Rank::Highlight) {
-        important_.push_back(text);
+        important_.push_back({text, brief.isEmpty() ? text : brief});
     } else {
         routine_ = text;
         routineAt_ = clock_ != nullptr ? clock_->now() : innings::Clock::Time{};
@@ -83,8 +104,10 @@ void Announcer::answer(const QString& text) {
         })) {
         return;
     }
+    logged("answer", text);
     routine_.clear();
-    cutRoutine();
+    // A new question cuts the old answer short, as a key cuts a screen reader's speech.
+    cutShort(Kind::Answer);
     // Behind what important news the voice says now, and ahead of any still to come.
     say(text, Kind::Answer);
 }
@@ -94,8 +117,10 @@ bool Announcer::saying(Kind kind) const {
                        [kind](const Utterance& u) { return u.kind == kind; });
 }
 
-void Announcer::cutRoutine() {
-    if (saying(Kind::Routine)) {
+void Announcer::cutShort(Kind upTo) {
+    // The voice says what it was given in turn: the first not yet over is the one said now.
+    if (!given_.empty() && (given_.front().kind == Kind::Routine ||
+                            (upTo == Kind::Answer && given_.front().kind == Kind::Answer))) {
         voice().stop();
     }
 }
@@ -118,13 +143,18 @@ void Announcer::ended(int id) {
 }
 
 void Announcer::next() {
-    if (!important_.isEmpty()) {
+    if (!important_.empty()) {
         if (saying(Kind::Important) || saying(Kind::Answer)) {
             return; // told together once the voice is free
         }
-        cutRoutine();
-        const QString text = important_.join(u' ');
+        cutShort(Kind::Routine);
+        // The latest in full, with the score; those before it in brief.
+        QStringList said;
+        for (const News& news : important_) {
+            said.push_back(&news == &important_.back() ? news.text : news.brief);
+        }
         important_.clear();
+        const QString text = said.join(u' ');
         say(text, Kind::Important);
         return;
     }

@@ -46,8 +46,10 @@ public:
     Announcer& operator=(const Announcer&) = delete;
     ~Announcer();
 
-    // News of the play: a notice of highlight rank is important, any other routine.
-    void announce(const QString& text, innings::Rank rank = innings::Rank::Ball);
+    // News of the play: a notice of highlight rank is important, any other routine. Important
+    // news told with later news is told in its brief words, if it has them.
+    void announce(const QString& text, innings::Rank rank = innings::Rank::Ball,
+                  const QString& brief = QString());
     void announce(const innings::Notice& notice);
     // What the player asked for: said next, ahead of routine news, and once however often it is
     // asked for while it is still being said.
@@ -65,7 +67,8 @@ private:
     void say(const QString& text, Kind kind);
     void ended(int id);
     void next();
-    void cutRoutine();
+    // Stops routine news being said, and with Kind::Answer an answer too.
+    void cutShort(Kind upTo);
     [[nodiscard]] bool saying(Kind kind) const;
 
     innings::Clock* clock_;
@@ -73,8 +76,12 @@ private:
     QPointer<Voice> voice_;
     QObject listening_;            // holds the voice's connection for as long as this lives
     std::vector<Utterance> given_; // to the voice, and not yet over
-    QStringList important_;        // waiting for the voice to finish what it says
-    QString routine_;              // the newest routine news not yet said
+    struct News {
+        QString text;
+        QString brief;
+    };
+    std::vector<News> important_; // waiting for the voice to finish what it says
+    QString routine_;             // the newest routine news not yet said
     innings::Clock::Time routineAt_{};
 };
 

@@ -217,7 +217,8 @@ TEST_P(PlannedPacing, everyWicketIsHeardOnceAndNothingIsHeardLate) {
     PacedVoice voice(clock, c.perWord);
     speech::Announcer announcer(voice, &clock);
     const double balldelay = c.speed ? innings::speedSetting(*c.speed).balldelay : 1.0;
-    const std::regex wicket(R"(Out! \S+ [a-z ]+ for \d+, (\d+ for \d|all out for \d+)\.)");
+    // Who, how and for how many: with the score, or in brief when told with later news.
+    const std::regex wicket(R"(Out! \S+ [a-z ]+ for \d+)");
     const auto wickets = [&wicket](const QString& text, std::vector<std::string>& into) {
         const std::string s = text.toStdString();
         for (auto m = std::sregex_iterator(s.begin(), s.end(), wicket); m != std::sregex_iterator();
@@ -258,6 +259,7 @@ TEST_P(PlannedPacing, everyWicketIsHeardOnceAndNothingIsHeardLate) {
     ASSERT_EQ(fell.size(), 10U);
     EXPECT_EQ(heardFall, fell) << "a wicket lost, repeated or out of order";
     // The all-out words begin within a few seconds of the last ball.
+    EXPECT_TRUE(voice.heard.back().text.contains(QStringLiteral("all out for")));
     EXPECT_LE(voice.heard.back().began - p.last().at, 5s);
 }
 
@@ -266,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InningsCase{"startingPaceQuickVoice", std::nullopt, 300ms},
                       InningsCase{"startingPaceSlowVoice", std::nullopt, 460ms},
                       InningsCase{"normalSlowVoice", innings::Speed::mnuSNormal, 460ms},
-                      InningsCase{"superFastQuickVoice", innings::Speed::mnussfast, 300ms}),
+                      InningsCase{"superFastQuickVoice", innings::Speed::mnussfast, 300ms},
+                      InningsCase{"superFastSlowVoice", innings::Speed::mnussfast, 460ms}),
     [](const ::testing::TestParamInfo<InningsCase>& param) {
         return std::string(param.param.what);
     });
