@@ -208,12 +208,13 @@ Notice ballNotice(const Board& before, const Board& after, Detail detail) {
     std::vector<std::string> reached;
     milestones(before, after, &Board::battext1, &Board::bat1, reached);
     milestones(before, after, &Board::battext2, &Board::bat2, reached);
+    brief.insert(brief.end(), reached.begin(), reached.end());
+    // The total's fifties are left out of the brief: the latest news tells the total.
     for (int m = (before.Total.value() / 50 + 1) * 50; m <= total; m += 50) {
         reached.push_back((m == 50 ? std::string("fifty") : std::to_string(m)) + " up");
     }
     if (!reached.empty()) {
         parts.insert(parts.end(), reached.begin(), reached.end());
-        brief.insert(brief.end(), reached.begin(), reached.end());
         notice.rank = Rank::Highlight;
     }
     if (after.overs.value() > before.overs.value() && wickets < kBatsmen - 1) {

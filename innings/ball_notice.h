@@ -27,8 +27,9 @@ enum class Rank : std::uint8_t { Ball, Over, Highlight };
 struct Notice {
     std::string text; // empty: nothing to tell
     Rank rank = Rank::Ball;
-    // A highlight's words when later highlights are told with it: the wicket or milestone
-    // alone, without the score or the over, which the latest of them tells.
+    // A highlight's words when later highlights are told with it: the wicket or the batsman's
+    // fifty alone, without the score, the total's fifties or the over, which the latest of them
+    // tells; empty when nothing is left.
     std::string brief;
 };
 

@@ -63,7 +63,7 @@ Announcer::Announcer(QWidget* host, innings::Clock* clock)
 
 Announcer::Announcer(Voice& voice, innings::Clock* clock) : clock_(clock) {
     voice_ = &voice;
-    QObject::connect(&voice, &Voice::ended, &listening_, [this](int id) { ended(id); });
+    listen(voice);
 }
 
 Announcer::~Announcer() = default;
@@ -74,23 +74,37 @@ Voice& Announcer::voice() {
         // reader's user, and the notices are read only by a screen reader.
         Voice* server = QAccessible::isActive() ? serverVoice() : nullptr;
         voice_ = server != nullptr ? server : notices_.data();
-        QObject::connect(voice_, &Voice::ended, &listening_, [this](int id) { ended(id); });
+        listen(*voice_);
     }
     return *voice_;
 }
 
-void Announcer::announce(const innings::Notice& notice) {
-    announce(QString::fromStdString(notice.text), notice.rank,
-             QString::fromStdString(notice.brief));
+void Announcer::listen(Voice& voice) {
+    QObject::connect(&voice, &Voice::began, &listening_, [this](int id) { speaking_ = id; });
+    QObject::connect(&voice, &Voice::ended, &listening_,
+                     [this](int id, bool whole) { ended(id, whole); });
 }
 
-void Announcer::announce(const QString& text, innings::Rank rank, const QString& brief) {
+void Announcer::announce(const innings::Notice& notice) {
+    if (notice.text.empty()) {
+        return;
+    }
+    logged(notice.rank == innings::Rank::Highlight ? "important" : "routine",
+           QString::fromStdString(notice.text));
+    tell(QString::fromStdString(notice.text), notice.rank, QString::fromStdString(notice.brief));
+}
+
+void Announcer::announce(const QString& text, innings::Rank rank) {
     if (text.isEmpty()) {
         return;
     }
     logged(rank == innings::Rank::Highlight ? "important" : "routine", text);
+    tell(text, rank, text);
+}
+
+void Announcer::tell(const QString& text, innings::Rank rank, const QString& brief) {
     if (rank == innings::Rank::Highlight) {
-        important_.push_back({text, brief.isEmpty() ? text : brief});
+        important_.push_back({text, brief});
     } else {
         routine_ = text;
         routineAt_ = clock_ != nullptr ? clock_->now() : innings::Clock::Time{};
@@ -106,7 +120,8 @@ void Announcer::answer(const QString& text) {
     }
     logged("answer", text);
     routine_.clear();
-    // A new question cuts the old answer short, as a key cuts a screen reader's speech.
+    // Said at once, as a key cuts a screen reader's speech: routine news is dropped, an
+    // earlier answer cut short, and important news told again after it.
     cutShort(Kind::Answer);
     // Behind what important news the voice says now, and ahead of any still to come.
     say(text, Kind::Answer);
@@ -118,9 +133,9 @@ bool Announcer::saying(Kind kind) const {
 }
 
 void Announcer::cutShort(Kind upTo) {
-    // The voice says what it was given in turn: the first not yet over is the one said now.
-    if (!given_.empty() && (given_.front().kind == Kind::Routine ||
-                            (upTo == Kind::Answer && given_.front().kind == Kind::Answer))) {
+    const auto it = std::find_if(given_.begin(), given_.end(),
+                                 [this](const Utterance& u) { return u.id == speaking_; });
+    if (it != given_.end() && (it->kind == Kind::Routine || upTo == Kind::Answer)) {
         voice().stop();
     }
 }
@@ -132,11 +147,15 @@ void Announcer::say(const QString& text, Kind kind) {
     }
 }
 
-void Announcer::ended(int id) {
+void Announcer::ended(int id, bool whole) {
     const auto it =
         std::find_if(given_.begin(), given_.end(), [id](const Utterance& u) { return u.id == id; });
     if (it == given_.end()) {
         return; // another window's
+    }
+    // Important news cut short for an answer is told again, first, once the answer is said.
+    if (!whole && it->kind == Kind::Important) {
+        important_.insert(important_.begin(), {it->text, it->text});
     }
     given_.erase(it);
     next();
@@ -151,7 +170,10 @@ void Announcer::next() {
         // The latest in full, with the score; those before it in brief.
         QStringList said;
         for (const News& news : important_) {
-            said.push_back(&news == &important_.back() ? news.text : news.brief);
+            const QString& words = &news == &important_.back() ? news.text : news.brief;
+            if (!words.isEmpty()) {
+                said.push_back(words);
+            }
         }
         important_.clear();
         const QString text = said.join(u' ');

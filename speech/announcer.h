@@ -47,9 +47,8 @@ public:
     ~Announcer();
 
     // News of the play: a notice of highlight rank is important, any other routine. Important
-    // news told with later news is told in its brief words, if it has them.
-    void announce(const QString& text, innings::Rank rank = innings::Rank::Ball,
-                  const QString& brief = QString());
+    // news told with later news is told in its brief words.
+    void announce(const QString& text, innings::Rank rank = innings::Rank::Ball);
     void announce(const innings::Notice& notice);
     // What the player asked for: said next, ahead of routine news, and once however often it is
     // asked for while it is still being said.
@@ -64,10 +63,12 @@ private:
     };
 
     Voice& voice();
+    void listen(Voice& voice);
+    void tell(const QString& text, innings::Rank rank, const QString& brief);
     void say(const QString& text, Kind kind);
-    void ended(int id);
+    void ended(int id, bool whole);
     void next();
-    // Stops routine news being said, and with Kind::Answer an answer too.
+    // Stops routine news being said; with Kind::Answer, whatever is being said.
     void cutShort(Kind upTo);
     [[nodiscard]] bool saying(Kind kind) const;
 
@@ -76,6 +77,7 @@ private:
     QPointer<Voice> voice_;
     QObject listening_;            // holds the voice's connection for as long as this lives
     std::vector<Utterance> given_; // to the voice, and not yet over
+    int speaking_ = 0;             // the one the voice last began
     struct News {
         QString text;
         QString brief;

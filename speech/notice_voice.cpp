@@ -107,7 +107,7 @@ int NoticeVoice::say(const QString& text, Urgency urgency) {
 }
 
 void NoticeVoice::over(int id) {
-    Q_EMIT ended(id);
+    Q_EMIT ended(id, true);
 }
 
 } // namespace speech

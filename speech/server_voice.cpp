@@ -26,8 +26,10 @@ class ServerVoice final : public Voice {
 public:
     explicit ServerVoice(SPDConnection* connection) : connection_(connection) {
         current.store(this);
+        connection_->callback_begin = &ServerVoice::begun;
         connection_->callback_end = &ServerVoice::over;
         connection_->callback_cancel = &ServerVoice::over;
+        spd_set_notification_on(connection_, SPD_BEGIN);
         spd_set_notification_on(connection_, SPD_END);
         spd_set_notification_on(connection_, SPD_CANCEL);
     }
@@ -46,10 +48,18 @@ public:
 
 private:
     // Told on the client library's own thread: handed on to the thread the voice lives in.
-    static void over(std::size_t id, std::size_t, SPDNotificationType) {
+    static void begun(std::size_t id, std::size_t, SPDNotificationType) {
         if (ServerVoice* voice = current.load()) {
             QMetaObject::invokeMethod(
-                voice, [voice, id] { Q_EMIT voice->ended(static_cast<int>(id)); },
+                voice, [voice, id] { Q_EMIT voice->began(static_cast<int>(id)); },
+                Qt::QueuedConnection);
+        }
+    }
+    static void over(std::size_t id, std::size_t, SPDNotificationType type) {
+        if (ServerVoice* voice = current.load()) {
+            const bool whole = type == SPD_EVENT_END;
+            QMetaObject::invokeMethod(
+                voice, [voice, id, whole] { Q_EMIT voice->ended(static_cast<int>(id), whole); },
                 Qt::QueuedConnection);
         }
     }

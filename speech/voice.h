@@ -23,8 +23,11 @@ public:
     virtual void stop() = 0;
 
 Q_SIGNALS:
-    // The utterance is over: said to its end, dropped or cut. Always told later than say().
-    void ended(int id);
+    // The utterance has begun to be heard (a voice that cannot tell says nothing).
+    void began(int id);
+    // The utterance is over: said to its end (`whole`), or dropped or cut. Always told later
+    // than say().
+    void ended(int id, bool whole);
 };
 
 // The speech server of the player's session when one is running, opened once per program;

@@ -39,14 +39,16 @@ KEY_F1, KEY_F3, KEY_F4, KEY_F9 = 0xFFBE, 0xFFC0, 0xFFC1, 0xFFC6
 ORCA_LOCK_WAIT = 1800.0  # another run under Orca may hold the lock for a whole innings
 
 # The speech server's own voice for a stand-in: how long espeak-ng takes to say the text at the
-# rate asked, in silence. Each begun utterance is logged with the time it began.
+# rate asked, in silence. Each begun utterance is logged with the time it began, and END once it
+# has been said to its end (an utterance cut short is killed before).
 VOICE_SCRIPT = r"""#!/bin/sh
 t=$(mktemp); cat > "$t.txt"
 espeak-ng -s "$1" -w "$t" -f "$t.txt" 2>/dev/null
 b=$(stat -c %s "$t")
 printf '%s %s\n' "$(date +%s.%N)" "$(tr '\n' ' ' < "$t.txt")" >> "$2"
 rm -f "$t" "$t.txt"
-exec sleep "$(awk -v b="$b" 'BEGIN { printf "%.3f", (b - 44) / 44100 }')"
+sleep "$(awk -v b="$b" 'BEGIN { printf "%.3f", (b - 44) / 44100 }')"
+printf '%s END\n' "$(date +%s.%N)" >> "$2"
 """
 
 
@@ -432,7 +434,12 @@ def play_heard(game_path, rate=0):
         press(KEY_SPACE, "Space", "starting pace")
         poll(lambda: told(r"End of over 2\.|\b2 overs,"), INNINGS_WAIT, "two overs")
         press(KEY_F9, "F9")
-        game.listen(1.5)
+        # The player hears the situation out before the next key.
+        try:
+            poll(lambda: heard_said(heard_log, r"after 2 overs"), 10.0, "the situation")
+        except TimeoutError:
+            pass  # told as a fault from the logs
+        game.listen(0.5)
         press(KEY_F4, "F4", "Normal")
         poll(lambda: told(r"End of over 5\.|\b5 overs,|all out"), INNINGS_WAIT, "five overs")
         press(KEY_F3, "F3", "Fast")
@@ -442,7 +449,13 @@ def play_heard(game_path, rate=0):
         run["box"] = time.time()
         run["box_text"] = " ".join(o.get_name() for o in find(
             closed, lambda o: o.get_role() == Atspi.Role.LABEL))
-        game.listen(8.0)
+        # The player listens to the end of the innings' news before answering the box.
+        try:
+            poll(lambda: heard_said(heard_log, r"all out for \d+\. The innings is over"), 40.0,
+                 "the all-out words")
+        except TimeoutError:
+            pass  # told as a fault from the logs
+        game.listen(4.0)
         press_button(Atspi, closed, "OK")
         again = game.wait_window("Play Again?")
         game.listen(1.0)
@@ -481,6 +494,13 @@ def play_heard(game_path, rate=0):
     return run
 
 
+def heard_said(path, pattern):
+    if not os.path.exists(path):
+        return False
+    with open(path, errors="replace") as f:
+        return re.search(pattern, f.read())
+
+
 def read_timed(path, kinds=False):
     """The lines of a log of "TIME [KIND] TEXT"."""
     lines = []
@@ -511,7 +531,14 @@ def report(run):
     """Each notice beside when it began to be heard, by the speed it came at."""
     # The speech server's voice says a text sentence by sentence: a notice has begun to be
     # heard when its first sentence has.
-    heard = [(t, plain(text)) for t, text in run["heard"]]
+    heard = []
+    whole = []  # each sentence said to its end
+    for t, text in run["heard"]:
+        if text == "END":
+            if heard:
+                whole.append(heard[-1][1])
+        else:
+            heard.append((t, plain(text)))
     speeds = [(t, speed) for t, _, speed in run["keys"] if speed]
     f9 = [t for t, name, _ in run["keys"] if name == "F9"]
     rows = []
@@ -532,7 +559,7 @@ def report(run):
                 break
     # Who, how and for how many, with the score or in brief when told with later news.
     wicket = re.compile(r"Out! \S+ [a-z ]+ for \d+")
-    said_wickets = [m.group(0) for _, said in heard for m in wicket.finditer(said)]
+    said_wickets = [m.group(0) for said in whole for m in wicket.finditer(said)]
     summary = {}
     for row in rows:
         s = summary.setdefault(row["speed"], {"lags": [], "wickets": 0, "wickets_heard": 0,
@@ -568,6 +595,9 @@ def median(values):
 
 SPEED_ORDER = ["starting pace", "Normal", "Fast", "Super Fast"]
 BOUND = 2.5  # a ball's news is heard within about 2 s of it, or not at all
+# Wickets that fall close together at Super Fast are each told (who, how, his runs): a cluster at
+# the end of the innings keeps the all-out words a while behind the box.
+ALL_OUT_BOUND = 15.0
 
 
 def hear_faults(run):
@@ -587,7 +617,7 @@ def hear_faults(run):
     twice = sum(s["twice"] for s in summary.values())
     if wickets != 10 or heard != 10 or twice:
         faults.append("%d wickets told, %d heard, %d heard twice" % (wickets, heard, twice))
-    if extra["all_out_after_box"] is None or extra["all_out_after_box"] > 5.0:
+    if extra["all_out_after_box"] is None or extra["all_out_after_box"] > ALL_OUT_BOUND:
         faults.append("the all-out words were heard %s s after the box opened"
                       % extra["all_out_after_box"])
     if extra["situation_lag"] is None or extra["situation_lag"] > 1.0:

@@ -43,7 +43,7 @@ public:
     int say(const QString& text, Urgency urgency) override {
         const int id = ++lastId_;
         if (urgency == Urgency::Routine && (speaking_ != 0 || !queued_.empty())) {
-            dropped_.push_back(id);
+            cut_.push_back(id);
             return id;
         }
         queued_.push_back({id, text, urgency});
@@ -54,7 +54,7 @@ public:
     }
     void stop() override {
         if (speaking_ != 0) {
-            over_.push_back(speaking_);
+            cut_.push_back(speaking_);
             speaking_ = 0;
             if (!queued_.empty()) {
                 begin();
@@ -80,11 +80,12 @@ public:
         tellOver();
     }
     void tellOver() {
-        while (!dropped_.empty() || !over_.empty()) {
-            auto& from = !dropped_.empty() ? dropped_ : over_;
+        while (!cut_.empty() || !over_.empty()) {
+            const bool whole = cut_.empty();
+            auto& from = whole ? over_ : cut_;
             const int id = from.front();
             from.pop_front();
-            Q_EMIT ended(id);
+            Q_EMIT ended(id, whole);
         }
     }
 
@@ -101,6 +102,7 @@ private:
         queued_.pop_front();
         speaking_ = u.id;
         heard.push_back({u.text, u.urgency, clock_.now_});
+        Q_EMIT began(u.id);
         endsAt_ = clock_.now_ + perWord_ * (u.text.count(u' ') + 1);
     }
 
@@ -110,7 +112,7 @@ private:
     int speaking_ = 0;
     Clock::Time endsAt_{};
     std::deque<Utterance> queued_;
-    std::deque<int> dropped_, over_;
+    std::deque<int> cut_, over_; // dropped or cut; said to the end
 };
 
 class Pacing : public ::testing::Test {
@@ -166,9 +168,11 @@ TEST_F(Pacing, importantNewsIsSaidInOrderOnceAndCloseOnesTogether) {
     EXPECT_EQ(voice.heard[1].began, 200ms);
 }
 
-// Catches the situation key answered behind routine news, or twice for two presses.
+// Catches the situation key answered behind other speech, twice for two presses, or the
+// wicket it cut short lost.
 TEST_F(Pacing, theSituationComesAheadOfRoutineNewsAndOnceHoweverOftenAsked) {
     const QString situation = QStringLiteral("12 for 1 after 3 overs.");
+    const QString speed = QStringLiteral("Speed: Normal, a ball every second.");
     announcer.announce(QStringLiteral("Dot ball, a long line of routine news."), Rank::Ball);
     voice.passTo(100ms);
     announcer.answer(situation);
@@ -176,10 +180,19 @@ TEST_F(Pacing, theSituationComesAheadOfRoutineNewsAndOnceHoweverOftenAsked) {
     announcer.announce(QStringLiteral("One run, 13 for 1."), Rank::Ball);
     voice.passTo(10s);
     announcer.answer(situation);
+    voice.passTo(10500ms);
+    announcer.answer(speed);
     voice.passTo(20s);
+    const QString wicket = QStringLiteral("Out! A bowled for 1, 12 for 2.");
+    announcer.announce(wicket, Rank::Highlight);
+    voice.passTo(20500ms);
+    announcer.answer(situation); // the wicket is cut short and told again after it
+    voice.passTo(30s);
     EXPECT_EQ(heard(), (QStringList{QStringLiteral("Dot ball, a long line of routine news."),
-                                    situation, situation}));
+                                    situation, situation, speed, wicket, situation, wicket}));
     EXPECT_EQ(voice.heard[1].began, 100ms);
+    EXPECT_EQ(voice.heard[3].began, 10500ms);
+    EXPECT_EQ(voice.heard[5].began, 20500ms);
 }
 
 struct InningsCase {
