@@ -16,8 +16,9 @@ void applyWindowSpec(QWidget* window, const WindowSpec& spec) {
     window->setWindowFlags(desktop::fixedBorderFlags(spec.minimiseButton));
 }
 
-void Controls::missing(const std::string& name) {
-    qFatal("Bailsnap: a window has no control %s of the kind its code needs", name.c_str());
+void Controls::missing(std::string_view window, const std::string& name) {
+    qFatal("Bailsnap: the window %.*s has no control %s of the kind its code needs",
+           static_cast<int>(window.size()), window.data(), name.c_str());
     std::abort();
 }
 

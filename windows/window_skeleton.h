@@ -22,7 +22,9 @@ void applyWindowSpec(QWidget* window, const WindowSpec& spec);
 class Controls {
 public:
     Controls() = default;
-    explicit Controls(QHash<QString, QWidget*> byName) : byName_(std::move(byName)) {}
+    // `window`: the window's name in its table, for the message when a control is missing.
+    Controls(std::string_view window, QHash<QString, QWidget*> byName)
+        : window_(window), byName_(std::move(byName)) {}
 
     // The control of that name, or nullptr.
     [[nodiscard]] QWidget* value(const QString& name) const { return byName_.value(name); }
@@ -34,14 +36,15 @@ public:
         const std::string wanted = objectName(name, index);
         auto* control = dynamic_cast<T*>(byName_.value(QString::fromStdString(wanted)));
         if (control == nullptr) {
-            missing(wanted);
+            missing(window_, wanted);
         }
         return control;
     }
 
 private:
-    [[noreturn]] static void missing(const std::string& name);
+    [[noreturn]] static void missing(std::string_view window, const std::string& name);
 
+    std::string_view window_;
     QHash<QString, QWidget*> byName_;
 };
 
@@ -67,7 +70,7 @@ template <typename Window>
 [[nodiscard]] Controls buildWindow(Window* window, QWidget* client, const Layout& layout) {
     applyWindowSpec(window, layout.window);
     QObject::connect(new CloseBox(window), &CloseBox::clicked, window, &Window::closeBoxClicked);
-    return Controls(buildControls(layout, client));
+    return Controls(layout.window.name, buildControls(layout, client));
 }
 
 } // namespace windows

@@ -342,6 +342,20 @@ TEST(ScoreboardLayout, paintsPanelsRulesAndCircles) {
     }
 }
 
+// A window's code that asks for a control its table does not hold, or holds as another kind,
+// stops at once with the control's name, rather than going on with a null one.
+TEST(WindowSkeleton, aControlMissingOrOfAnotherKindStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QWidget client;
+    const windows::Controls controls(windows::lineUpLayout().window.name,
+                                     windows::buildControls(windows::lineUpLayout(), &client));
+    EXPECT_NE(controls.get<QPushButton>(windows::kLineUpContinue), nullptr);
+    EXPECT_NE(controls.get<QLineEdit>(windows::kNameBoxes, 10), nullptr);
+    EXPECT_DEATH((void)controls.get<QPushButton>("Command12"), "fInput has no control Command12");
+    EXPECT_DEATH((void)controls.get<QLineEdit>(windows::kNameBoxes, 11), "no control Text1\\(11\\)");
+    EXPECT_DEATH((void)controls.get<QLineEdit>(windows::kLineUpContinue), "no control Command1 ");
+}
+
 TEST(Presets, nineSidesOfElevenNamesInTheirForms) {
     ASSERT_EQ(windows::kTeamsTable.size(), 9U);
     const std::string_view captions[] = {"England",      "Australia", "West Indies",
