@@ -29,10 +29,6 @@ QString nameOf(const ControlSpec& spec) {
     return QString::fromStdString(windows::objectName(spec));
 }
 
-QColor colour(innings::Colour c) {
-    return QColor::fromRgb(static_cast<QRgb>(c));
-}
-
 // The pixel size of each point size the tables name, at 96 dots per inch.
 int pixelsOf(double points) {
     struct Size {
@@ -93,13 +89,15 @@ void expectBuiltAsTable(const Layout& layout, QWidget* client,
                          : spec.align == windows::Align::Right ? Qt::AlignRight
                                                                : Qt::AlignHCenter);
             if (spec.fore) {
-                EXPECT_EQ(label->palette().color(QPalette::WindowText), colour(*spec.fore));
+                EXPECT_EQ(shown::colourText(label->palette().color(QPalette::WindowText)),
+                          shown::colourText(*spec.fore));
             }
             if (!fieldSets(fields, spec, Aspect::Back)) {
                 EXPECT_EQ(label->autoFillBackground(), spec.back.has_value());
             }
             if (spec.back) {
-                EXPECT_EQ(label->palette().color(QPalette::Window), colour(*spec.back));
+                EXPECT_EQ(shown::colourText(label->palette().color(QPalette::Window)),
+                          shown::colourText(*spec.back));
             }
             break;
         }
@@ -110,7 +108,8 @@ void expectBuiltAsTable(const Layout& layout, QWidget* client,
                 EXPECT_EQ(button->text(), text);
             }
             if (spec.back) {
-                EXPECT_EQ(button->palette().color(QPalette::Button), colour(*spec.back));
+                EXPECT_EQ(shown::colourText(button->palette().color(QPalette::Button)),
+                          shown::colourText(*spec.back));
             }
             break;
         }
@@ -131,7 +130,7 @@ void expectBuiltAsTable(const Layout& layout, QWidget* client,
             if (!fieldSets(fields, spec, Aspect::Fill)) {
                 EXPECT_EQ(shape->fill().has_value(), spec.back.has_value());
                 if (spec.back) {
-                    EXPECT_EQ(*shape->fill(), colour(*spec.back));
+                    EXPECT_EQ(shown::colourText(*shape->fill()), shown::colourText(*spec.back));
                 }
             }
             EXPECT_EQ(shape->borderWidth(), spec.border);
@@ -352,7 +351,8 @@ TEST(WindowSkeleton, aControlMissingOrOfAnotherKindStopsTheProgram) {
     EXPECT_NE(controls.get<QPushButton>(windows::kLineUpContinue), nullptr);
     EXPECT_NE(controls.get<QLineEdit>(windows::kNameBoxes, 10), nullptr);
     EXPECT_DEATH((void)controls.get<QPushButton>("Command12"), "fInput has no control Command12");
-    EXPECT_DEATH((void)controls.get<QLineEdit>(windows::kNameBoxes, 11), "no control Text1\\(11\\)");
+    EXPECT_DEATH((void)controls.get<QLineEdit>(windows::kNameBoxes, 11),
+                 "no control Text1\\(11\\)");
     EXPECT_DEATH((void)controls.get<QLineEdit>(windows::kLineUpContinue), "no control Command1 ");
 }
 
