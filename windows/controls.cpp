@@ -265,7 +265,7 @@ void Label::paintEvent(QPaintEvent* event) {
     if (border_ > 0) {
         QPainter painter(this);
         const QRect r = rect();
-        const QColor black(Qt::black);
+        const QColor black = qColour(innings::colours::black);
         painter.fillRect(QRect(r.left(), r.top(), r.width(), border_), black);
         painter.fillRect(QRect(r.left(), r.bottom() - border_ + 1, r.width(), border_), black);
         painter.fillRect(QRect(r.left(), r.top(), border_, r.height()), black);
@@ -274,8 +274,8 @@ void Label::paintEvent(QPaintEvent* event) {
 }
 
 Shape::Shape(const ControlSpec& spec, QWidget* parent)
-    : QWidget(parent), kind_(spec.kind), border_(qColour(spec.fore.value_or(0))),
-      borderWidth_(spec.border) {
+    : QWidget(parent), kind_(spec.kind),
+      border_(qColour(spec.fore.value_or(innings::colours::black))), borderWidth_(spec.border) {
     if (spec.back) {
         fill_ = qColour(*spec.back);
     }
