@@ -27,7 +27,6 @@ public:
     Scoreboard();
 
     void changed(const innings::Change& change) override;
-    void ballFinished(const innings::Board& board) override;
 
     // What a screen reader is told besides the figures: set by whoever plays the innings here.
     void setAnnouncer(ScoreboardAnnouncer* announcer);
@@ -67,7 +66,7 @@ private:
     QPushButton* button_ = nullptr;
     QAction* declare_ = nullptr;
     std::array<QAction*, innings::kSpeeds.size()> speeds_{};
-    std::array<Target, innings::kFieldSlots> targets_{};
+    std::array<Target, innings::kElements> targets_{};
     QPointer<ScoreboardAnnouncer> announcer_;
 };
 

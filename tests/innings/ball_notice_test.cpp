@@ -1,5 +1,5 @@
-// The words a player who cannot see the board hears: each ball from the boards before and after
-// it, as real innings leave them, the speed, the button and the situation on demand.
+// The words a player who cannot see the board hears: each ball from what the engine says it
+// brought, as real innings leave it, the speed, the button and the situation on demand.
 #include "innings/ball_notice.h"
 #include "plan.h"
 
@@ -26,10 +26,8 @@ std::vector<innings::Notice> notices(const std::vector<Step>& steps, Detail deta
     p.innings.load(kNames);
     p.play();
     std::vector<innings::Notice> told;
-    innings::Board before;
     for (const plan::Snapshot& ball : p.balls) {
-        told.push_back(innings::ballNotice(before, ball.board, detail));
-        before = ball.board;
+        told.push_back(innings::ballNotice(ball.ball, ball.board, detail));
     }
     return told;
 }
