@@ -244,10 +244,10 @@ struct Board {
 
     // The element of `field` that holds a T; the field must hold a T.
     template <typename T> [[nodiscard]] T& at(Field field, int index = 0) {
-        return *elementOf<T>(*this, field, index);
+        return elementOf<T>(*this, field, index);
     }
     template <typename T> [[nodiscard]] const T& at(Field field, int index = 0) const {
-        return *elementOf<const T>(*this, field, index);
+        return elementOf<const T>(*this, field, index);
     }
     [[nodiscard]] Number number(Field field, int index = 0) const {
         return at<Number>(field, index);
@@ -260,7 +260,7 @@ struct Board {
     friend bool operator==(const Board&, const Board&) = default;
 
 private:
-    template <typename T, typename Self> static T* elementOf(Self& self, Field field, int index) {
+    template <typename T, typename Self> static T& elementOf(Self& self, Field field, int index) {
         T* found = nullptr;
         switch (field) {
 #define BAILSNAP_FIELD_CASE(name, type, count, control, aspect, initial)                           \
@@ -270,9 +270,14 @@ private:
             BAILSNAP_BOARD_FIELDS(BAILSNAP_FIELD_CASE)
 #undef BAILSNAP_FIELD_CASE
         }
-        assert(found != nullptr && "the field holds another kind of value");
-        return found;
+        // Checked in every build, before the element is dereferenced.
+        if (found == nullptr) {
+            holdsAnotherKind(field);
+        }
+        return *found;
     }
+    // Stops the program: the field asked for holds another kind of value than the caller's.
+    [[noreturn]] static void holdsAnotherKind(Field field);
 };
 
 } // namespace innings
