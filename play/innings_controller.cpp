@@ -1,22 +1,29 @@
-#include "innings_controller.h"
+#include "play/innings_controller.h"
 
-#include "announcer.h"
-#include "scoreboard.h"
+#include "speech/announcer.h"
+#include "windows/scoreboard.h"
 
 #include <exception>
 
-namespace windows {
+namespace play {
 
-InningsController::InningsController(const Services& services, Scoreboard& scoreboard,
+void InningsController::View::changed(const innings::Change& change) {
+    board_.changed(change);
+    if (announcer != nullptr) {
+        announcer->changed(change);
+    }
+}
+
+InningsController::InningsController(const Services& services, windows::Scoreboard& scoreboard,
                                      innings::WindowFlow& flow, innings::Termination& termination,
                                      innings::BallObserver* observer)
-    : QObject(nullptr), observer_(observer),
-      innings_({&scoreboard, services.clock, services.pump, services.messageBoxes, flow,
-                termination, services.random},
-               this),
-      announcer_(new ScoreboardAnnouncer(scoreboard, innings_, services.clock, this)) {
-    announcer_->watchMenus();
-    scoreboard.setAnnouncer(announcer_);
+    : QObject(nullptr), view_(scoreboard), observer_(observer),
+      innings_({&view_, services.clock, services.pump, services.messageBoxes, flow, termination,
+                services.random},
+               this) {
+    using windows::Scoreboard;
+    view_.announcer = new speech::ScoreboardAnnouncer(scoreboard, innings_, services.clock, this);
+    view_.announcer->watchMenus();
     connect(&scoreboard, &Scoreboard::playClicked, this,
             [this] { run([this] { innings_.Command1_Click(); }); });
     connect(&scoreboard, &Scoreboard::declareChosen, this,
@@ -27,13 +34,15 @@ InningsController::InningsController(const Services& services, Scoreboard& score
             [this] { run([this] { innings_.endProgram(); }); });
 }
 
-void InningsController::load(const Names& names) {
+void InningsController::load(const innings::Names& names) {
     run([this, &names] { innings_.load(names); });
 }
 
 void InningsController::ballCompleted(const innings::BallOutcome& ball,
                                       const innings::Innings& innings) {
-    announcer_->ballCompleted(ball);
+    if (view_.announcer != nullptr) {
+        view_.announcer->ballCompleted(ball);
+    }
     if (observer_ != nullptr) {
         observer_->ballCompleted(ball, innings);
     }
@@ -52,4 +61,4 @@ template <typename Handler> void InningsController::run(Handler handler) {
     }
 }
 
-} // namespace windows
+} // namespace play

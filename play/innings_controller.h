@@ -1,0 +1,58 @@
+// Plays one innings on one scoreboard: it owns the engine, hands it the scoreboard and its
+// announcer as its view and the host's services, runs the engine's handlers when the
+// scoreboard's controls are used, and passes each ball on to the announcer and to the observer it
+// was given. It is the one place where nothing may unwind into Qt.
+#pragma once
+
+#include "innings/innings.h"
+#include "play/services.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace windows {
+class Scoreboard;
+}
+namespace speech {
+class ScoreboardAnnouncer;
+}
+
+namespace play {
+
+class InningsController final : public QObject, public innings::BallObserver {
+    Q_OBJECT
+public:
+    InningsController(const Services& services, windows::Scoreboard& scoreboard,
+                      innings::WindowFlow& flow, innings::Termination& termination,
+                      innings::BallObserver* observer = nullptr);
+
+    // The scoreboard's load: the eleven names go onto the scorecard.
+    void load(const innings::Names& names);
+
+    // The end of the program from outside the innings: no further step of it runs.
+    void endProgram() { innings_.endProgram(); }
+
+    [[nodiscard]] const innings::Innings& innings() const { return innings_; }
+
+    void ballCompleted(const innings::BallOutcome& ball, const innings::Innings& innings) override;
+
+private:
+    template <typename Handler> void run(Handler handler);
+
+    // What the engine renders to: the board first, then what a screen reader is told of it.
+    class View final : public innings::ScoreboardView {
+    public:
+        explicit View(windows::Scoreboard& board) : board_(board) {}
+        void changed(const innings::Change& change) override;
+        QPointer<speech::ScoreboardAnnouncer> announcer;
+
+    private:
+        windows::Scoreboard& board_;
+    };
+
+    View view_;
+    innings::BallObserver* observer_;
+    innings::Innings innings_;
+};
+
+} // namespace play
