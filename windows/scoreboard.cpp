@@ -32,7 +32,8 @@ void Scoreboard::bindTargets() {
     for (const innings::FieldRow& row : innings::kFields) {
         for (int i = 0; i < row.count; ++i) {
             const int index = row.count > 1 ? i : -1;
-            Target& target = targets_.at(static_cast<std::size_t>(innings::slotOf(row.field, i)));
+            Target& target =
+                targets_.at(static_cast<std::size_t>(innings::elementIndex(row.field, i)));
             target.widget = controls_.get<QWidget>(row.control, index);
             switch (row.aspect) {
             case innings::Aspect::Caption:
@@ -90,7 +91,7 @@ void Scoreboard::buildMenus() {
 void Scoreboard::changed(const innings::Change& change) {
     const innings::FieldRow& row = innings::fieldRow(change.field);
     const Target& target =
-        targets_.at(static_cast<std::size_t>(innings::slotOf(change.field, change.index)));
+        targets_.at(static_cast<std::size_t>(innings::elementIndex(change.field, change.index)));
     const innings::Value& value = change.value;
     switch (row.aspect) {
     case innings::Aspect::Caption: {

@@ -72,9 +72,9 @@ private:
 // where the first scoreboard had it.
 class Watcher final : public innings::BallObserver {
 public:
-    void ballCompleted(const innings::Innings& inn) override {
+    void ballCompleted(const innings::BallOutcome& ball, const innings::Innings& inn) override {
         ++balls;
-        checker_->ballCompleted(inn);
+        checker_->ballCompleted(ball, inn);
         const std::vector<std::string> differences = shown::differences(*board_, inn.board());
         found.insert(found.end(), differences.begin(), differences.end());
         const innings::FieldRow& names = innings::fieldRow(Field::lbatname);
