@@ -1,5 +1,6 @@
 #include "speech/announcer.h"
 
+#include "desktop/text.h"
 #include "innings/innings.h"
 #include "speech/notice_voice.h"
 #include "windows/layout.h"
@@ -19,6 +20,7 @@
 
 namespace speech {
 
+using desktop::qText;
 using windows::ControlSpec;
 using windows::Scoreboard;
 
@@ -40,10 +42,6 @@ void logged(const char* kind, const QString& text) {
                       .arg(QLatin1String(kind), text)
                       .toUtf8());
     }
-}
-
-QString qText(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // Whether a change of `row` is one of the board's looks that can mark a figure (a strike light,
@@ -79,6 +77,10 @@ Voice& Announcer::voice() {
     return *voice_;
 }
 
+innings::Clock::Time Announcer::now() const {
+    return clock_ != nullptr ? clock_->now() : innings::Clock::Time{};
+}
+
 void Announcer::listen(Voice& voice) {
     QObject::connect(&voice, &Voice::began, &listening_, [this](int id) { speaking_ = id; });
     QObject::connect(&voice, &Voice::ended, &listening_,
@@ -104,10 +106,10 @@ void Announcer::announce(const QString& text, innings::Rank rank) {
 
 void Announcer::tell(const QString& text, innings::Rank rank, const QString& brief) {
     if (rank == innings::Rank::Highlight) {
-        important_.push_back({text, brief});
+        important_.push_back({text, brief, now()});
     } else {
         routine_ = text;
-        routineAt_ = clock_ != nullptr ? clock_->now() : innings::Clock::Time{};
+        routineAt_ = now();
     }
     next();
 }
@@ -123,6 +125,7 @@ void Announcer::answer(const QString& text) {
     // Said at once, as a key cuts a screen reader's speech: routine news is dropped, an
     // earlier answer cut short, and important news told again after it.
     cutShort(Kind::Answer);
+    voice().hurry(false);
     // Behind what important news the voice says now, and ahead of any still to come.
     say(text, Kind::Answer);
 }
@@ -155,7 +158,7 @@ void Announcer::ended(int id, bool whole) {
     }
     // Important news cut short for an answer is told again, first, once the answer is said.
     if (!whole && it->kind == Kind::Important) {
-        important_.insert(important_.begin(), {it->text, it->text});
+        important_.insert(important_.begin(), {it->text, it->text, now()});
     }
     given_.erase(it);
     next();
@@ -175,17 +178,19 @@ void Announcer::next() {
                 said.push_back(words);
             }
         }
+        // News that has waited, or waits with more behind it, is said faster to catch up.
+        voice().hurry(important_.size() > 1 || now() - important_.front().at > kRoutineFresh);
         important_.clear();
-        const QString text = said.join(u' ');
-        say(text, Kind::Important);
+        say(said.join(u' '), Kind::Important);
         return;
     }
     if (routine_.isEmpty() || !given_.empty()) {
         return;
     }
-    const bool fresh = clock_ == nullptr || clock_->now() - routineAt_ <= kRoutineFresh;
+    const bool fresh = clock_ == nullptr || now() - routineAt_ <= kRoutineFresh;
     const QString text = std::exchange(routine_, QString());
     if (fresh) {
+        voice().hurry(false);
         say(text, Kind::Routine);
     }
 }
@@ -258,7 +263,7 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
         }
         return;
     }
-    if (change.field == Field::result && board.result == innings::texts::appeal &&
+    if (change.field == Field::result && innings_.ball().appealPending() &&
         innings::detailFor(innings_.balldelay()) == innings::Detail::EveryBall) {
         announcer_.announce(qText(innings::appealNotice()));
     }
@@ -275,13 +280,12 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
     }
 }
 
-void ScoreboardAnnouncer::ballCompleted(const innings::Board& board) {
+void ScoreboardAnnouncer::ballCompleted(const innings::BallOutcome& ball) {
     // Without a screen reader listening, the words would go to no one.
     if (QAccessible::isActive()) {
         announcer_.announce(
-            innings::ballNotice(before_, board, innings::detailFor(innings_.balldelay())));
+            innings::ballNotice(ball, innings_.board(), innings::detailFor(innings_.balldelay())));
     }
-    before_ = board;
 }
 
 void ScoreboardAnnouncer::speakSituation() {

@@ -64,6 +64,7 @@ private:
 
     Voice& voice();
     void listen(Voice& voice);
+    [[nodiscard]] innings::Clock::Time now() const;
     void tell(const QString& text, innings::Rank rank, const QString& brief);
     void say(const QString& text, Kind kind);
     void ended(int id, bool whole);
@@ -81,6 +82,7 @@ private:
     struct News {
         QString text;
         QString brief;
+        innings::Clock::Time at{};
     };
     std::vector<News> important_; // waiting for the voice to finish what it says
     QString routine_;             // the newest routine news not yet said
@@ -102,7 +104,7 @@ public:
     // the speed in force.
     void watchMenus();
     void changed(const innings::Change& change);
-    void ballCompleted(const innings::Board& board);
+    void ballCompleted(const innings::BallOutcome& ball);
     void speakSituation();
 
 protected:
@@ -115,7 +117,6 @@ private:
     windows::Scoreboard& board_;
     const innings::Innings& innings_;
     Announcer announcer_;
-    innings::Board before_;
     // By field: the figures whose description a change of that look alters, found once.
     std::array<QList<QWidget*>, innings::kFields.size()> markedBy_;
 };

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #ifdef BAILSNAP_HAVE_SPEECHD
+#include <algorithm>
 #include <atomic>
 #include <libspeechd.h>
 #include <memory>
@@ -45,6 +46,12 @@ public:
         return id > 0 ? id : 0;
     }
     void stop() override { spd_stop(connection_); }
+    void hurry(bool faster) override {
+        if (faster != hurried_) {
+            hurried_ = faster;
+            spd_set_voice_rate(connection_, faster ? std::min(100, rate_ + kHurry) : rate_);
+        }
+    }
 
 private:
     // Told on the client library's own thread: handed on to the thread the voice lives in.
@@ -64,8 +71,13 @@ private:
         }
     }
 
+    // Half as fast again, or nearly, on the server's scale of -100 to 100.
+    static constexpr int kHurry = 60;
+
     static inline std::atomic<ServerVoice*> current{nullptr};
     SPDConnection* connection_;
+    int rate_ = spd_get_voice_rate(connection_); // the player's, as the server has it
+    bool hurried_ = false;
 };
 
 std::unique_ptr<Voice> openServer() {

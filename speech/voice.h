@@ -21,6 +21,9 @@ public:
     virtual int say(const QString& text, Urgency urgency) = 0;
     // Cuts the utterance being said now; those queued behind it follow.
     virtual void stop() = 0;
+    // What is said from now on is said faster than the player's rate, or again at it: news
+    // that waits behind other news catches up rather than falls behind.
+    virtual void hurry(bool /*faster*/) {}
 
 Q_SIGNALS:
     // The utterance has begun to be heard (a voice that cannot tell says nothing).

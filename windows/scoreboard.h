@@ -1,13 +1,14 @@
 // The scoreboard window: a view of the innings. It renders every change the engine tells it, one
 // control per board element, holds no figure of its own and says what the player asks of it
-// through its signals; the innings itself is played by an InningsController.
+// through its signals; the innings itself is played by an InningsController. It shows a fresh
+// board as it is built, through the same path as every later change.
 #pragma once
 
 #include "innings/board.h"
 #include "innings/services.h"
 #include "innings/speeds.h"
+#include "windows/window_skeleton.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <array>
 
@@ -41,7 +42,6 @@ Q_SIGNALS:
     void closeBoxClicked();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     // The window's keys (the speeds' and any action added to it) arrive as presses, which a
     // screen reader hears, rather than as shortcuts, of which it hears only the release.
     bool event(QEvent* event) override;
@@ -59,13 +59,14 @@ private:
     void buildMenus();
     [[nodiscard]] QAction* actionFor(const QKeyEvent& key) const;
     void bindTargets();
+    void showFreshBoard();
 
     QWidget* client_;
-    QHash<QString, QWidget*> controls_;
+    Controls controls_;
     QPushButton* button_ = nullptr;
     QAction* declare_ = nullptr;
     std::array<QAction*, innings::kSpeeds.size()> speeds_{};
-    std::array<Target, innings::kFieldSlots> targets_{};
+    std::array<Target, innings::kElements> targets_{};
 };
 
 } // namespace windows

@@ -218,7 +218,7 @@ TEST_P(PlannedPacing, everyWicketIsHeardOnceAndNothingIsHeardLate) {
     p.stopWhen = [&] {
         if (!chosen && c.speed) {
             chosen = true;
-            (p.innings.*innings::Innings::speedHandler(*c.speed))();
+            p.innings.chooseSpeed(*c.speed);
         }
         return false;
     };
@@ -241,16 +241,14 @@ TEST_P(PlannedPacing, everyWicketIsHeardOnceAndNothingIsHeardLate) {
     };
     std::vector<std::string> fell;
     std::multimap<QString, Clock::Time> bowled; // each notice, by the time of its ball
-    innings::Board before;
     for (const plan::Snapshot& ball : p.balls) {
         voice.passTo(ball.at);
         const innings::Notice n =
-            innings::ballNotice(before, ball.board, innings::detailFor(balldelay));
+            innings::ballNotice(ball.ball, ball.board, innings::detailFor(balldelay));
         const QString text = QString::fromStdString(n.text);
         wickets(text, fell);
         bowled.emplace(text, ball.at);
         announcer.announce(n);
-        before = ball.board;
     }
     voice.passTo(p.last().at + 60s);
 
