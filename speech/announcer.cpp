@@ -81,8 +81,16 @@ innings::Clock::Time Announcer::now() const {
     return clock_ != nullptr ? clock_->now() : innings::Clock::Time{};
 }
 
+void Announcer::began(int id) {
+    speaking_ = id;
+    for (Utterance& u : given_) {
+        u.begun = u.begun || u.id == id;
+    }
+    next();
+}
+
 void Announcer::listen(Voice& voice) {
-    QObject::connect(&voice, &Voice::began, &listening_, [this](int id) { speaking_ = id; });
+    QObject::connect(&voice, &Voice::began, &listening_, [this](int id) { began(id); });
     QObject::connect(&voice, &Voice::ended, &listening_,
                      [this](int id, bool whole) { ended(id, whole); });
 }
@@ -130,11 +138,6 @@ void Announcer::answer(const QString& text) {
     say(text, Kind::Answer);
 }
 
-bool Announcer::saying(Kind kind) const {
-    return std::any_of(given_.begin(), given_.end(),
-                       [kind](const Utterance& u) { return u.kind == kind; });
-}
-
 void Announcer::cutShort(Kind upTo) {
     const auto it = std::find_if(given_.begin(), given_.end(),
                                  [this](const Utterance& u) { return u.id == speaking_; });
@@ -146,7 +149,7 @@ void Announcer::cutShort(Kind upTo) {
 void Announcer::say(const QString& text, Kind kind) {
     const int id = voice().say(text, kind == Kind::Routine ? Urgency::Routine : Urgency::Important);
     if (id != 0) {
-        given_.push_back({id, kind, text});
+        given_.push_back({id, kind, text, id == speaking_});
     }
 }
 
@@ -166,8 +169,11 @@ void Announcer::ended(int id, bool whole) {
 
 void Announcer::next() {
     if (!important_.empty()) {
-        if (saying(Kind::Important) || saying(Kind::Answer)) {
-            return; // told together once the voice is free
+        // One utterance waits in the voice behind the one it says, so that nothing another
+        // program says comes in between; what comes later waits here, to be told together.
+        if (std::any_of(given_.begin(), given_.end(),
+                        [](const Utterance& u) { return u.kind != Kind::Routine && !u.begun; })) {
+            return;
         }
         cutShort(Kind::Routine);
         // The latest in full, with the score; those before it in brief.
@@ -178,8 +184,10 @@ void Announcer::next() {
                 said.push_back(words);
             }
         }
-        // News that has waited, or waits with more behind it, is said faster to catch up.
-        voice().hurry(important_.size() > 1 || now() - important_.front().at > kRoutineFresh);
+        // News that has waited, waits behind other news or has more with it is said faster, to
+        // catch up.
+        voice().hurry(important_.size() > 1 || !given_.empty() ||
+                      now() - important_.front().at > kRoutineFresh);
         important_.clear();
         say(said.join(u' '), Kind::Important);
         return;

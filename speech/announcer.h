@@ -60,10 +60,12 @@ private:
         int id;
         Kind kind;
         QString text;
+        bool begun = false;
     };
 
     Voice& voice();
     void listen(Voice& voice);
+    void began(int id);
     [[nodiscard]] innings::Clock::Time now() const;
     void tell(const QString& text, innings::Rank rank, const QString& brief);
     void say(const QString& text, Kind kind);
@@ -71,7 +73,6 @@ private:
     void next();
     // Stops routine news being said; with Kind::Answer, whatever is being said.
     void cutShort(Kind upTo);
-    [[nodiscard]] bool saying(Kind kind) const;
 
     innings::Clock* clock_;
     QPointer<Voice> notices_; // the host's, for when no speech server answers

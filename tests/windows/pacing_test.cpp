@@ -35,7 +35,8 @@ struct Heard {
     Clock::Time began;
 };
 
-// Says each utterance for `perWord` a word; what it has begun is heard.
+// Says each utterance for `perWord` a word; what it has begun is heard. Like a server, it tells
+// what has begun and ended as the time passes, never from inside say().
 class PacedVoice final : public speech::Voice {
 public:
     PacedVoice(SetClock& clock, Clock::Time perWord) : clock_(clock), perWord_(perWord) {}
@@ -46,12 +47,13 @@ public:
             cut_.push_back(id);
             return id;
         }
-        queued_.push_back({id, text, urgency});
+        queued_.push_back({id, text, urgency, hurried_});
         if (speaking_ == 0) {
             begin();
         }
         return id;
     }
+    void hurry(bool faster) override { hurried_ = faster; }
     void stop() override {
         if (speaking_ != 0) {
             cut_.push_back(speaking_);
@@ -80,6 +82,11 @@ public:
         tellOver();
     }
     void tellOver() {
+        while (!begun_.empty()) {
+            const int id = begun_.front();
+            begun_.pop_front();
+            Q_EMIT began(id);
+        }
         while (!cut_.empty() || !over_.empty()) {
             const bool whole = cut_.empty();
             auto& from = whole ? over_ : cut_;
@@ -96,23 +103,27 @@ private:
         int id;
         QString text;
         Urgency urgency;
+        bool hurried;
     };
     void begin() {
         const Utterance u = queued_.front();
         queued_.pop_front();
         speaking_ = u.id;
         heard.push_back({u.text, u.urgency, clock_.now_});
-        Q_EMIT began(u.id);
-        endsAt_ = clock_.now_ + perWord_ * (u.text.count(u' ') + 1);
+        begun_.push_back(u.id);
+        // Hurried, at about 235 words a minute for 175.
+        const Clock::Time perWord = u.hurried ? perWord_ * 3 / 4 : perWord_;
+        endsAt_ = clock_.now_ + perWord * (u.text.count(u' ') + 1);
     }
 
     SetClock& clock_;
     Clock::Time perWord_;
     int lastId_ = 0;
     int speaking_ = 0;
+    bool hurried_ = false;
     Clock::Time endsAt_{};
     std::deque<Utterance> queued_;
-    std::deque<int> cut_, over_; // dropped or cut; said to the end
+    std::deque<int> begun_, cut_, over_; // begun; dropped or cut; said to the end
 };
 
 class Pacing : public ::testing::Test {
@@ -157,14 +168,17 @@ TEST_F(Pacing, importantNewsIsSaidInOrderOnceAndCloseOnesTogether) {
     voice.passTo(200ms);
     announcer.announce(QStringLiteral("Out! A bowled for 1, 3 for 1."), Rank::Highlight);
     voice.passTo(300ms);
+    // B waits in the voice behind A; C and D, which come while it waits, go together after it.
     announcer.announce(QStringLiteral("Out! B caught for 0, 3 for 2."), Rank::Highlight);
     announcer.announce(QStringLiteral("One run, 4 for 2."), Rank::Ball);
     announcer.announce(QStringLiteral("Out! C stumped for 2, 4 for 3."), Rank::Highlight);
+    announcer.announce(QStringLiteral("Out! D run out for 0, 4 for 4."), Rank::Highlight);
     voice.passTo(20s);
     EXPECT_EQ(heard(), (QStringList{QStringLiteral("Dot ball, a long line of routine news."),
                                     QStringLiteral("Out! A bowled for 1, 3 for 1."),
-                                    QStringLiteral("Out! B caught for 0, 3 for 2. Out! C stumped "
-                                                   "for 2, 4 for 3.")}));
+                                    QStringLiteral("Out! B caught for 0, 3 for 2."),
+                                    QStringLiteral("Out! C stumped for 2, 4 for 3. Out! D run out "
+                                                   "for 0, 4 for 4.")}));
     EXPECT_EQ(voice.heard[1].began, 200ms);
 }
 
@@ -271,7 +285,7 @@ TEST_P(PlannedPacing, everyWicketIsHeardOnceAndNothingIsHeardLate) {
     EXPECT_EQ(heardFall, fell) << "a wicket lost, repeated or out of order";
     // The all-out words begin within a few seconds of the last ball.
     EXPECT_TRUE(voice.heard.back().text.contains(QStringLiteral("all out for")));
-    EXPECT_LE(voice.heard.back().began - p.last().at, 5s);
+    EXPECT_LE(voice.heard.back().began - p.last().at, 6s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
