@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <variant>
@@ -128,6 +129,12 @@ void Scoreboard::changed(const innings::Change& change) {
 
 QAction* Scoreboard::actionFor(const QKeyEvent& key) const {
     const QKeySequence pressed(key.keyCombination());
+    // A menu's Alt key, which the menu bar would otherwise take as a shortcut.
+    for (QAction* menu : menuBar()->actions()) {
+        if (QKeySequence::mnemonic(menu->text()) == pressed) {
+            return menu;
+        }
+    }
     QList<QAction*> keyed = actions();
     keyed.append(QList<QAction*>(speeds_.begin(), speeds_.end()));
     for (QAction* action : keyed) {
@@ -150,7 +157,13 @@ bool Scoreboard::event(QEvent* event) {
 
 void Scoreboard::keyPressEvent(QKeyEvent* event) {
     if (QAction* action = actionFor(*event)) {
-        action->trigger();
+        if (QMenu* menu = action->menu()) {
+            // Opened as its Alt key opens it, with its first item chosen.
+            menuBar()->setActiveAction(action);
+            menu->setActiveAction(menu->actions().value(0));
+        } else {
+            action->trigger();
+        }
         return;
     }
     QMainWindow::keyPressEvent(event);

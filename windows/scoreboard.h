@@ -42,8 +42,9 @@ Q_SIGNALS:
     void closeBoxClicked();
 
 protected:
-    // The window's keys (the speeds' and any action added to it) arrive as presses, which a
-    // screen reader hears, rather than as shortcuts, of which it hears only the release.
+    // The window's keys (the menus' Alt keys, the speeds' and any action added to it) arrive as
+    // presses, which a screen reader hears, rather than as shortcuts, of which it hears only the
+    // release.
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

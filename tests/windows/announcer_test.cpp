@@ -130,6 +130,7 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     QString appeal;
     QString overs;
     KeyPresses presses;
+    bool speedMenuOpened = false;
     qApp->installEventFilter(&presses);
     int step = 0;
     pump.onWait = [&] {
@@ -149,6 +150,9 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
         }
         if (inn->oversdone() == 2 && inn->ballno() == 1 && !heardOne(QStringLiteral("On strike"))) {
             key(board, static_cast<Qt::Key>(speech::kSituationKey));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            speedMenuOpened = QApplication::activePopupWidget() != nullptr;
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
             key(board, Qt::Key_F1);
         }
     };
@@ -181,6 +185,8 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     EXPECT_EQ(figures(h.redescribed), 0);
     EXPECT_TRUE(presses.keys.contains(speech::kSituationKey));
     EXPECT_TRUE(presses.keys.contains(Qt::Key_F1));
+    EXPECT_TRUE(presses.keys.contains(Qt::Key_S));
+    EXPECT_TRUE(speedMenuOpened);
     // The Speed menu names the speed in force, without a check mark.
     auto* speedMenu = board->findChild<QMenu*>(QStringLiteral("mnuSpeed"));
     ASSERT_NE(speedMenu, nullptr);
