@@ -147,7 +147,9 @@ void Announcer::cutShort(Kind upTo) {
 }
 
 void Announcer::say(const QString& text, Kind kind) {
-    const int id = voice().say(text, kind == Kind::Routine ? Urgency::Routine : Urgency::Important);
+    const int id = voice().say(text, kind == Kind::Routine     ? Urgency::Routine
+                                     : kind == Kind::Important ? Urgency::Important
+                                                               : Urgency::Answer);
     if (id != 0) {
         given_.push_back({id, kind, text, id == speaking_});
     }

@@ -86,7 +86,7 @@ int NoticeVoice::say(const QString& text, Urgency urgency) {
     bool shown = true;
     if (clock_ != nullptr) {
         const innings::Clock::Time now = clock_->now();
-        shown = urgency == Urgency::Important || now >= busyUntil_;
+        shown = urgency != Urgency::Routine || now >= busyUntil_;
         if (shown) {
             busyUntil_ = std::max(busyUntil_, now) + speakingTime(text);
         }

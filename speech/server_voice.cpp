@@ -18,9 +18,18 @@ namespace {
 
 // The speech server's priorities: a notification is dropped while anything else (the screen
 // reader too) is being said, and is cut by a newer one; a message waits its turn and is cut only
-// by the server's "important", which nothing of ours uses.
+// by an "important" one, which is said at once, ahead of messages waiting (the screen reader
+// says its key echo and its own words as messages).
 SPDPriority priorityOf(Urgency urgency) {
-    return urgency == Urgency::Routine ? SPD_NOTIFICATION : SPD_MESSAGE;
+    switch (urgency) {
+    case Urgency::Routine:
+        return SPD_NOTIFICATION;
+    case Urgency::Important:
+        return SPD_MESSAGE;
+    case Urgency::Answer:
+        return SPD_IMPORTANT;
+    }
+    return SPD_MESSAGE;
 }
 
 class ServerVoice final : public Voice {

@@ -11,6 +11,7 @@ namespace speech {
 enum class Urgency : std::uint8_t {
     Routine,   // said only if the voice is free at once, else dropped
     Important, // queued behind what the voice says now, and never dropped by it
+    Answer,    // said at once, ahead of what waits, cutting short what any program says now
 };
 
 class Voice : public QObject {

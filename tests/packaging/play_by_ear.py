@@ -455,7 +455,15 @@ def play_heard(game_path, rate=0):
                  "the all-out words")
         except TimeoutError:
             pass  # told as a fault from the logs
-        game.listen(4.0)
+        game.listen(2.0)
+        # In a box the situation key reads the box's question and the score.
+        press(KEY_F9, "F9 in the box")
+        try:
+            poll(lambda: heard_said(heard_log, r"[Aa]ll out for \d+ after \d+ overs?"), 10.0,
+                 "the situation in the box")
+        except TimeoutError:
+            run["faults"].append("F9 in the all-out box was not answered")
+        game.listen(2.0)
         press_button(Atspi, closed, "OK")
         again = game.wait_window("Play Again?")
         game.listen(1.0)

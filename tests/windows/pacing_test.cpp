@@ -47,7 +47,13 @@ public:
             cut_.push_back(id);
             return id;
         }
-        queued_.push_back({id, text, urgency, hurried_});
+        if (urgency == Urgency::Answer) {
+            // Ahead of what waits, cutting short what is said.
+            queued_.push_front({id, text, urgency, hurried_});
+            stop();
+        } else {
+            queued_.push_back({id, text, urgency, hurried_});
+        }
         if (speaking_ == 0) {
             begin();
         }
