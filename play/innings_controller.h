@@ -33,6 +33,11 @@ public:
 
     [[nodiscard]] const innings::Innings& innings() const { return innings_; }
 
+Q_SIGNALS:
+    // A handler of the engine failed (its exception is stopped here); the program then ends as
+    // a close box would end it, and the flow makes that end a failure.
+    void failed(const QString& what);
+
 private:
     template <typename Handler> void run(Handler handler);
 
