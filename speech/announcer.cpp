@@ -181,7 +181,7 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
         }
         return;
     }
-    if (change.field == Field::result && board.result == innings::texts::appeal &&
+    if (change.field == Field::result && innings_.ball().appealPending() &&
         innings::detailFor(innings_.balldelay()) == innings::Detail::EveryBall) {
         announcer_.announce(qText(innings::appealNotice()));
     }
@@ -194,13 +194,12 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
     }
 }
 
-void ScoreboardAnnouncer::ballCompleted(const innings::Board& board) {
+void ScoreboardAnnouncer::ballCompleted(const innings::BallOutcome& ball) {
     // Without a screen reader listening, the words would go to no one.
     if (QAccessible::isActive()) {
         announcer_.announce(
-            innings::ballNotice(before_, board, innings::detailFor(innings_.balldelay())));
+            innings::ballNotice(ball, innings_.board(), innings::detailFor(innings_.balldelay())));
     }
-    before_ = board;
 }
 
 void ScoreboardAnnouncer::speakSituation() {

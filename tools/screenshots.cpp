@@ -19,7 +19,8 @@ namespace {
 class Photographer final : public innings::BallObserver {
 public:
     explicit Photographer(QString path) : path_(std::move(path)) {}
-    void ballCompleted(const innings::Innings& innings) override {
+    void ballCompleted(const innings::BallOutcome& /*ball*/,
+                       const innings::Innings& innings) override {
         if (!saved && innings.wickets() >= 3 && innings.ballno() == 3 && flow != nullptr &&
             flow->scoreboard() != nullptr) {
             QCoreApplication::processEvents();

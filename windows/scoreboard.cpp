@@ -54,7 +54,8 @@ void Scoreboard::bindTargets() {
         for (int i = 0; i < row.count; ++i) {
             const std::string name = windows::objectName(row.control, row.count > 1 ? i : -1);
             QWidget* widget = control(QString::fromStdString(name));
-            Target& target = targets_.at(static_cast<std::size_t>(innings::slotOf(row.field, i)));
+            Target& target =
+                targets_.at(static_cast<std::size_t>(innings::elementIndex(row.field, i)));
             target.widget = typed<QWidget>(widget, name);
             switch (row.aspect) {
             case innings::Aspect::Caption:
@@ -102,7 +103,7 @@ void Scoreboard::buildMenus() {
 void Scoreboard::changed(const innings::Change& change) {
     const innings::FieldRow& row = innings::fieldRow(change.field);
     const Target& target =
-        targets_.at(static_cast<std::size_t>(innings::slotOf(change.field, change.index)));
+        targets_.at(static_cast<std::size_t>(innings::elementIndex(change.field, change.index)));
     const innings::Value& value = change.value;
     switch (row.aspect) {
     case innings::Aspect::Caption: {

@@ -60,7 +60,7 @@ private:
     QPushButton* button_ = nullptr;
     QAction* declare_ = nullptr;
     std::array<QAction*, innings::kSpeeds.size()> speeds_{};
-    std::array<Target, innings::kFieldSlots> targets_{};
+    std::array<Target, innings::kElements> targets_{};
 };
 
 } // namespace windows

@@ -72,9 +72,9 @@ QString qText(const std::string& s) {
 // the looks the engine set, and every control where the first scoreboard had it.
 class Watcher final : public innings::BallObserver {
 public:
-    void ballCompleted(const innings::Innings& inn) override {
+    void ballCompleted(const innings::BallOutcome& ball, const innings::Innings& inn) override {
         ++balls;
-        checker_->ballCompleted(inn);
+        checker_->ballCompleted(ball, inn);
         const innings::Board& b = inn.board();
         for (int e = 0; e <= static_cast<int>(Field::Command1); ++e) {
             const auto element = static_cast<Field>(e);
