@@ -110,12 +110,7 @@ void GameFlow::endProgram() {
 
 void GameFlow::fail(const QString& what) {
     std::fprintf(stderr, "bailsnap: internal error: %s\n", qUtf8Printable(what));
-    // A failure after the end (a window let go, still unwinding) still makes the end a failure.
     failed_ = true;
-    if (ended_) {
-        QCoreApplication::exit(exitStatus());
-        return;
-    }
     endProgram();
 }
 
