@@ -1,5 +1,6 @@
 #include "speech/announcer.h"
 
+#include "desktop/text.h"
 #include "innings/innings.h"
 #include "windows/layout.h"
 #include "windows/scoreboard.h"
@@ -13,6 +14,7 @@
 
 namespace speech {
 
+using desktop::qText;
 using windows::ControlSpec;
 using windows::Scoreboard;
 
@@ -45,10 +47,6 @@ public:
 QAccessibleInterface* noticeAccessible(const QString&, QObject* object) {
     auto* notice = dynamic_cast<NoticeWidget*>(object);
     return notice == nullptr ? nullptr : new NoticeAccessible(notice);
-}
-
-QString qText(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // Roughly how long a screen reader takes to say a notice: its role's name, then the words at
