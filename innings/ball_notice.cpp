@@ -163,6 +163,7 @@ Notice ballNotice(const BallOutcome& ball, const Board& board, Detail detail) {
     }
     if (ball.allOut) {
         parts.push_back(buttonWords(""));
+        notice.closes = true;
     }
     notice.text = joined(parts);
     notice.brief = joined(brief);

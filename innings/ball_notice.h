@@ -34,6 +34,8 @@ struct Notice {
     // fifty alone, without the score, the total's fifties or the over, which the latest of them
     // tells; empty when nothing is left.
     std::string brief;
+    // The innings' last words, told before the box that follows them is read.
+    bool closes = false;
 };
 
 // The ball just completed: what it brought, and the board as it left it.

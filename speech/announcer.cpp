@@ -101,7 +101,8 @@ void Announcer::announce(const innings::Notice& notice) {
     }
     logged(notice.rank == innings::Rank::Highlight ? "important" : "routine",
            QString::fromStdString(notice.text));
-    tell(QString::fromStdString(notice.text), notice.rank, QString::fromStdString(notice.brief));
+    tell(QString::fromStdString(notice.text), notice.rank, QString::fromStdString(notice.brief),
+         notice.closes);
 }
 
 void Announcer::announce(const QString& text, innings::Rank rank) {
@@ -109,12 +110,12 @@ void Announcer::announce(const QString& text, innings::Rank rank) {
         return;
     }
     logged(rank == innings::Rank::Highlight ? "important" : "routine", text);
-    tell(text, rank, text);
+    tell(text, rank, text, false);
 }
 
-void Announcer::tell(const QString& text, innings::Rank rank, const QString& brief) {
+void Announcer::tell(const QString& text, innings::Rank rank, const QString& brief, bool closes) {
     if (rank == innings::Rank::Highlight) {
-        important_.push_back({text, brief, now()});
+        important_.push_back({text, brief, now(), closes});
     } else {
         routine_ = text;
         routineAt_ = now();
@@ -172,8 +173,10 @@ void Announcer::ended(int id, bool whole) {
 void Announcer::next() {
     if (!important_.empty()) {
         // One utterance waits in the voice behind the one it says, so that nothing another
-        // program says comes in between; what comes later waits here, to be told together.
-        if (std::any_of(given_.begin(), given_.end(),
+        // program says comes in between; what comes later waits here, to be told together. The
+        // innings' last words go at once, ahead of the screen reader reading the box.
+        if (!important_.back().closes &&
+            std::any_of(given_.begin(), given_.end(),
                         [](const Utterance& u) { return u.kind != Kind::Routine && !u.begun; })) {
             return;
         }

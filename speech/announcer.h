@@ -67,7 +67,7 @@ private:
     void listen(Voice& voice);
     void began(int id);
     [[nodiscard]] innings::Clock::Time now() const;
-    void tell(const QString& text, innings::Rank rank, const QString& brief);
+    void tell(const QString& text, innings::Rank rank, const QString& brief, bool closes);
     void say(const QString& text, Kind kind);
     void ended(int id, bool whole);
     void next();
@@ -84,6 +84,7 @@ private:
         QString text;
         QString brief;
         innings::Clock::Time at{};
+        bool closes = false;
     };
     std::vector<News> important_; // waiting for the voice to finish what it says
     QString routine_;             // the newest routine news not yet said

@@ -85,6 +85,8 @@ TEST(BallNotice, eachBallIsToldAsACommentatorWouldAtItsDetail) {
         ASSERT_EQ(told.size(), c.steps.size());
         EXPECT_EQ(told.back().text, c.last);
         EXPECT_EQ(told.back().rank, c.rank);
+        // Only the innings' last words are told ahead of the box that follows them.
+        EXPECT_EQ(told.back().closes, c.last.ends_with("The innings is over."));
     }
 }
 
