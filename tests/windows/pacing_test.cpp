@@ -7,12 +7,12 @@
 #include "innings/plan.h"
 #include "speech/announcer.h"
 
+#include <QRegularExpression>
 #include <chrono>
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
-#include <regex>
 
 namespace {
 
@@ -251,12 +251,10 @@ TEST_P(PlannedPacing, everyWicketIsHeardOnceAndNothingIsHeardLate) {
     speech::Announcer announcer(voice, &clock);
     const double balldelay = c.speed ? innings::speedSetting(*c.speed).balldelay : 1.0;
     // Who, how and for how many: with the score, or in brief when told with later news.
-    const std::regex wicket(R"(Out! \S+ [a-z ]+ for \d+)");
+    const QRegularExpression wicket(QStringLiteral(R"(Out! \S+ [a-z ]+ for \d+)"));
     const auto wickets = [&wicket](const QString& text, std::vector<std::string>& into) {
-        const std::string s = text.toStdString();
-        for (auto m = std::sregex_iterator(s.begin(), s.end(), wicket); m != std::sregex_iterator();
-             ++m) {
-            into.push_back(m->str());
+        for (auto it = wicket.globalMatch(text); it.hasNext();) {
+            into.push_back(it.next().captured().toStdString());
         }
     };
     std::vector<std::string> fell;
