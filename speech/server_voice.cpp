@@ -1,6 +1,7 @@
 #include "speech/voice.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QtGlobal>
 
 #ifdef BAILSNAP_HAVE_SPEECHD
@@ -95,10 +96,25 @@ std::unique_ptr<Voice> openServer() {
     if (qEnvironmentVariable("BAILSNAP_SPEECH") == QLatin1String("screen-reader")) {
         return nullptr;
     }
+    // The address the player's session gives (SPEECHD_ADDRESS, or the user's own socket). A
+    // socket that is not there is not tried: the library loses a little memory on each attempt
+    // that fails.
     char* error = nullptr;
+    SPDConnectionAddress* address = spd_get_default_address(&error);
+    free(error); // NOLINT(cppcoreguidelines-no-malloc): the library's own allocation
+    error = nullptr;
+    if (address == nullptr) {
+        return nullptr;
+    }
+    if (address->method == SPD_METHOD_UNIX_SOCKET &&
+        !QFileInfo::exists(QString::fromLocal8Bit(address->unix_socket_name))) {
+        SPDConnectionAddress__free(address);
+        return nullptr;
+    }
     // No server is started for the game: one runs already wherever a screen reader does.
     SPDConnection* connection =
-        spd_open2("bailsnap", "notices", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
+        spd_open2("bailsnap", "notices", nullptr, SPD_MODE_THREADED, address, 0, &error);
+    SPDConnectionAddress__free(address);
     free(error); // NOLINT(cppcoreguidelines-no-malloc): the library's own allocation
     if (connection == nullptr) {
         return nullptr;
