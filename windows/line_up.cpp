@@ -3,6 +3,7 @@
 #include "desktop/icon.h"
 #include "desktop/window_frame.h"
 #include "windows/controls.h"
+#include "windows/name_box_accessible.h"
 #include "windows/presets.h"
 #include "windows/window_skeleton.h"
 
@@ -27,6 +28,7 @@ LineUp::LineUp() {
     // Focus runs down the name boxes, then Continue and Exit, and last the preset buttons.
     QList<QWidget*> order;
     for (int i = 0; i < innings::kBatsmen; ++i) {
+        makeNameBoxReadable(nameBox(i));
         order.push_back(nameBox(i));
     }
     order.push_back(button("Command1"));
