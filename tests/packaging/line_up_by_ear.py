@@ -9,7 +9,7 @@ selection change is said wherever it happens ("Text unselected." when a selectio
 text and "selected" when one comes); a caret move in a focused object that is not yet the
 locus of focus moves the locus there silently; a focus event on the locus already says
 nothing; a new locus is said as its name, its role, the line at the caret (read as the runs of
-its text attributes, joined), "selected" when all of it is, and its description.
+its text attributes, joined), "selected" when all of it is, and its description as last told.
 
   line_up_by_ear.py GAME
 """
@@ -28,7 +28,7 @@ class FocusSpeech:
     """What Orca 43 says for the focus, selection and caret events of one key press."""
 
     EVENTS = ["object:text-selection-changed", "object:text-caret-moved",
-              "object:state-changed:focused"]
+              "object:state-changed:focused", "object:property-change:accessible-description"]
 
     def __init__(self, atspi):
         self.atspi = atspi
@@ -36,6 +36,9 @@ class FocusSpeech:
         self.locus = None
         self.selections = {}
         self.cursor = (None, -1)
+        # Under Orca's main loop the AT-SPI library keeps each description it has read until a
+        # change of it is told.
+        self.descriptions = {}
         self._listener = atspi.EventListener.new(lambda e: self.events.append(
             (e.type, e.source, e.detail1)))
         for kind in self.EVENTS:
@@ -55,6 +58,8 @@ class FocusSpeech:
                     words += self._selection_changed(obj)
                 elif kind == "object:text-caret-moved":
                     words += self._caret_moved(obj, detail1)
+                elif kind.startswith("object:property-change"):
+                    self.descriptions.pop(self.key_of(obj), None)
                 elif detail1:
                     words += self._focused(obj)
             except Exception:  # the object of a window gone, as Orca skips a defunct one
@@ -107,8 +112,9 @@ class FocusSpeech:
                 words.append("selected")
             self.cursor = key, text.get_caret_offset(obj)
             self.selections[key] = self._selection(obj)
-        if obj.get_description():
-            words.append(obj.get_description())
+        description = self.descriptions.setdefault(key, obj.get_description())
+        if description:
+            words.append(description)
         return words
 
     def _line_at_caret(self, obj):
