@@ -357,4 +357,91 @@ TEST_F(Accessibility, everyLineUpAndScoreboardAfterPlayAgainIsInTheTree) {
     }
 }
 
+// Catches what a screen reader reads going stale or missing: the button's description after its
+// caption changed, a Speed item that does not say it is in force or whose key Orca would not
+// say (a bare key is not an accelerator to it), the welcome text not read with its window.
+TEST_F(Accessibility, whatIsReadFitsWhatIsShownNow) {
+    flow.start();
+    const QString welcome = flow.intro()->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+    EXPECT_TRUE(welcome.startsWith(QStringLiteral("Welcome to BAILSNAP")));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(flow.intro())->text(QAccessible::Description),
+              welcome);
+    flow.intro()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCoreApplication::processEvents();
+    flow.lineUp()->pickTeam(0);
+    flow.lineUp()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCoreApplication::processEvents();
+    windows::Scoreboard* board = flow.scoreboard();
+    ASSERT_NE(board, nullptr);
+    QPushButton* button = board->playButton();
+    const QString onPlay = button->accessibleDescription();
+    EXPECT_TRUE(onPlay.startsWith(QStringLiteral("Starts the innings")));
+
+    // The speeds in force, item by item, as the menu lists them.
+    auto inForce = [board] {
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(
+            board->findChild<QMenu*>(QStringLiteral("mnuSpeed")));
+        QStringList said;
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QAccessibleInterface* item = menu->child(i);
+            if (item->text(QAccessible::Description) == QStringLiteral("The speed in force")) {
+                said.push_back(item->text(QAccessible::Name));
+            } else {
+                EXPECT_EQ(item->text(QAccessible::Description), QString());
+            }
+        }
+        return said;
+    };
+    EXPECT_EQ(inForce(), QStringList()); // the pace Play starts at is none of them
+    for (const innings::SpeedSetting& setting : innings::kSpeeds) {
+        QAccessibleInterface* item =
+            QAccessible::queryAccessibleInterface(board->speedAction(setting.item));
+        ASSERT_NE(item->actionInterface(), nullptr);
+        const QStringList binding = item->actionInterface()->keyBindingsForAction(
+            QAccessibleActionInterface::pressAction());
+        ASSERT_EQ(binding.size(), 3) << "mnemonic, full path and accelerator";
+        EXPECT_EQ(binding[2], QStringLiteral("F%1").arg(setting.functionKey));
+        EXPECT_EQ(item->text(QAccessible::Name),
+                  QString::fromLatin1(setting.caption.data(),
+                                      static_cast<qsizetype>(setting.caption.size()))
+                      .remove(u'&'));
+    }
+
+    boxes.keys = {{Qt::Key_Return}, {Qt::Key_Return}, {Qt::Key_N, Qt::AltModifier}};
+    boxes.whileOpen = [&] {
+        if (QApplication::activeModalWidget()->windowTitle() == QStringLiteral("Innings Closed")) {
+            EXPECT_EQ(button->accessibleDescription(), QStringLiteral("The innings is over"));
+        }
+    };
+    int step = 0;
+    pump.onWait = [&] {
+        switch (step++) {
+        case 0:
+            EXPECT_EQ(button->text(), QStringLiteral("Declare"));
+            EXPECT_NE(button->accessibleDescription(), onPlay);
+            EXPECT_TRUE(button->accessibleDescription().contains(QStringLiteral("declare")));
+            board->speedAction(innings::Speed::mnuSNormal)->trigger();
+            EXPECT_EQ(inForce(), QStringList(QStringLiteral("Normal")));
+            board->speedAction(innings::Speed::mnussfast)->trigger();
+            EXPECT_EQ(inForce(), QStringList(QStringLiteral("Super Fast")));
+            break;
+        case 1: {
+            const QString onDeclare = button->accessibleDescription();
+            board->declareAction()->trigger(); // No, the box's default
+            EXPECT_EQ(button->text(), QStringLiteral("Stop"));
+            EXPECT_EQ(button->accessibleDescription(), onDeclare);
+            break;
+        }
+        default:
+            break;
+        }
+    };
+    QTimer::singleShot(0, board, [button] { button->click(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_GE(step, 2);
+    EXPECT_EQ(boxes.titles,
+              QStringList({QStringLiteral("Declare?"), QStringLiteral("Innings Closed"),
+                           QStringLiteral("Play Again?")}));
+}
+
 } // namespace
