@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMetaMethod>
 #include <QPixmapCache>
+#include <cstdio>
 #include <utility>
 
 namespace play {
@@ -59,6 +60,7 @@ void GameFlow::loadScoreboard() {
     }
     scoreboard_ = new windows::Scoreboard;
     controller_ = new InningsController(services_, *scoreboard_, *this, *this, observer_);
+    connect(controller_, &InningsController::failed, this, &GameFlow::fail);
     controller_->load(lineUp_->names());
     release(std::exchange(lineUp_, nullptr));
     setMessageBoxOwner(services_.messageBoxes, scoreboard_);
@@ -114,7 +116,13 @@ void GameFlow::endProgram() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         w->hide();
     }
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(exitStatus());
+}
+
+void GameFlow::fail(const QString& what) {
+    std::fprintf(stderr, "bailsnap: internal error: %s\n", qUtf8Printable(what));
+    failed_ = true;
+    endProgram();
 }
 
 } // namespace play

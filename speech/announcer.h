@@ -61,7 +61,7 @@ public:
     // the speed in force.
     void watchMenus();
     void changed(const innings::Change& change);
-    void ballCompleted(const innings::Board& board);
+    void ballCompleted(const innings::BallOutcome& ball);
     void speakSituation();
 
 private:
@@ -73,7 +73,6 @@ private:
     windows::Scoreboard& board_;
     const innings::Innings& innings_;
     Announcer announcer_;
-    innings::Board before_;
     QString playDescription_; // the button's, as its table gives it, under Play
     // By field: the figures whose description a change of that look alters, found once.
     std::array<QList<QWidget*>, innings::kFields.size()> markedBy_;

@@ -15,6 +15,7 @@ actions.
 """
 
 import argparse
+import fnmatch
 import json
 import os
 import re
@@ -259,6 +260,19 @@ def listing_faults(title, controls, number):
     return faults
 
 
+EXPECTED_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support",
+                               "expected_game_output.txt")
+
+
+def unexpected_lines(printed):
+    """The lines of the game's output that are neither empty nor expected: a warning or critical
+    message of the game or of Qt, an internal error, a sanitizer's report."""
+    with open(EXPECTED_OUTPUT) as listed:
+        expected = [p for p in listed.read().splitlines() if p and not p.startswith("#")]
+    return [line for line in printed.splitlines()
+            if line and not any(fnmatch.fnmatchcase(line, e) for e in expected)]
+
+
 WICKET = re.compile(r"Out! (\S+) [a-z ]+ for \d+, (\d+ for \d|all out for (\d+))\.")
 
 
@@ -355,10 +369,11 @@ def play(game_path, listen=False, innings=1):
             pump()
             time.sleep(0.01)
         output.close()
+        with open(output.name, errors="replace") as said:
+            printed = said.read()
         if bailsnap.returncode != 0:
-            with open(output.name, errors="replace") as said:
-                faults.append("the game ended with %s:\n%s" % (bailsnap.returncode,
-                                                             said.read()[-6000:]))
+            faults.append("the game ended with %s:\n%s" % (bailsnap.returncode, printed[-6000:]))
+        faults += ["the game printed: " + line for line in unexpected_lines(printed)]
 
         if orca is not None:
             orca.terminate()  # its debug log is complete once it has gone
