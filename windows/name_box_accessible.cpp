@@ -186,7 +186,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* box = static_cast<QLineEdit*>(watched);
+        // A box being destroyed is no line edit any more, and loses the focus as it goes.
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box == nullptr) {
+            return false;
+        }
         if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
             QAccessibleEvent focus(box, QAccessible::Focus);
             QAccessible::updateAccessibility(&focus);
