@@ -2,6 +2,7 @@
 
 #include "desktop/fonts.h"
 #include "desktop/icon.h"
+#include "desktop/maximised_windows.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -17,6 +18,7 @@ bool setUpApplication() {
     // Windows come and go between the line-up and the scoreboard; only the window flow ends
     // the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    letMaximisedWindowsTakeTheirSize(qApp);
     return loadFonts();
 }
 
