@@ -4,6 +4,7 @@
 // own; waits poll with a bound, as a player would look again.
 #include "x_play.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -121,6 +122,176 @@ TEST_F(Desktop, underAWindowManagerBoxesBelongToTheScoreboard) {
 
     p.closeBox(*board);
     expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+}
+
+// The game's windows by their titles under any window manager, fluxbox's override-redirect frames
+// included (x_play's finder passes over those).
+std::optional<Shown> clientTitled(Display* display, const std::string& title, Window under = 0,
+                                  int depth = 0) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, under != 0 ? under : DefaultRootWindow(display), &root, &parent,
+                   &children, &count) == 0) {
+        return std::nullopt;
+    }
+    std::optional<Shown> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable) {
+            continue;
+        }
+        char* name = nullptr;
+        const bool titled = !a.override_redirect && XFetchName(display, children[i], &name) != 0 &&
+                            name != nullptr && title == name;
+        if (name != nullptr) {
+            XFree(name);
+        }
+        if (titled) {
+            found = Shown{children[i], a.width, a.height};
+        } else if (depth < 3) {
+            found = clientTitled(display, title, children[i], depth + 1);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+std::optional<Shown> waitForClient(Player& p, const std::string& title) {
+    std::optional<Shown> found;
+    Player::waitFor([&] { return (found = clientTitled(p.display(), title)).has_value(); },
+                    kWindowWait);
+    return found;
+}
+
+// The _NET_REQUEST_FRAME_EXTENTS messages sent to the root window since this began to look: a
+// client that selects the root's substructure notifications receives them as the window manager
+// does.
+class FrameRequests {
+public:
+    explicit FrameRequests(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        if (display_ != nullptr) {
+            request_ = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+            XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+            XSync(display_, False);
+        }
+    }
+    FrameRequests(const FrameRequests&) = delete;
+    FrameRequests& operator=(const FrameRequests&) = delete;
+    ~FrameRequests() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    [[nodiscard]] bool connected() const { return display_ != nullptr; }
+
+    int count() {
+        XSync(display_, False);
+        while (XPending(display_) > 0) {
+            XEvent event{};
+            XNextEvent(display_, &event);
+            count_ += event.type == ClientMessage && event.xclient.message_type == request_ ? 1 : 0;
+        }
+        return count_;
+    }
+
+private:
+    Display* display_;
+    Atom request_ = 0;
+    int count_ = 0;
+};
+
+// fluxbox lists _NET_REQUEST_FRAME_EXTENTS and never answers it. The game asks once, for its first
+// window, and no more: the line-up and the scoreboard appear without waiting for an answer, each
+// window's whole frame centred by the frame fluxbox gave the first one, and that first window
+// placed again as soon as it is framed.
+TEST_F(Desktop, underAWindowManagerThatNeverAnswersTheFrameRequestItIsAskedOnce) {
+    Player p(session_.display());
+    FrameRequests requests(session_.display());
+    ASSERT_TRUE(p.connected() && requests.connected());
+    // fluxbox writes its settings into the home folder it is given.
+    struct Home {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("bailsnap-fluxbox-" + std::to_string(getpid()));
+        Home() { std::filesystem::create_directories(path); }
+        Home(const Home&) = delete;
+        Home& operator=(const Home&) = delete;
+        ~Home() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } home;
+    windowManager_.start({FLUXBOX_EXECUTABLE},
+                         {{"DISPLAY", session_.display()}, {"HOME", home.path.string()}},
+                         "/dev/null");
+    const Shown root{DefaultRootWindow(p.display()), 0, 0};
+    ASSERT_TRUE(Player::waitFor(
+        [&] { return !p.property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); },
+        kWindowWait))
+        << "fluxbox did not come up";
+    ASSERT_TRUE(Player::waitFor([&] { return requests.count() == 0; }, kSettle));
+    session_.startGame(game_);
+
+    const auto intro = waitForClient(p, "Introduction");
+    ASSERT_TRUE(intro) << session_.output();
+    EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *intro); }, kSettle))
+        << describe(p, *intro);
+    EXPECT_EQ(requests.count(), 1);
+    p.click(*intro, kIntroPlay.centreX(), kIntroPlay.centreY());
+    const auto lineUp = waitForClient(p, "Select players");
+    ASSERT_TRUE(lineUp) << session_.output();
+    EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *lineUp); }, kSettle))
+        << describe(p, *lineUp);
+    p.click(*lineUp, kLineUpFirstTeam.centreX(), kLineUpFirstTeam.centreY());
+    p.click(*lineUp, kLineUpContinue.centreX(), kLineUpContinue.centreY());
+    const auto board = waitForClient(p, "Bailsnap");
+    ASSERT_TRUE(board) << session_.output();
+    EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *board); }, kSettle))
+        << describe(p, *board);
+    EXPECT_EQ(requests.count(), 1) << "asked again after the first request went unanswered";
+
+    p.closeBox(*board);
+    expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+    windowManager_.terminate(); // before its home folder goes
+}
+
+// At scale 2 the scoreboard (1306 pixels wide with openbox's frame) is wider than a 1280x1024
+// screen: the right end of its caption, with the close box, stays on the screen, and its top.
+TEST_F(Desktop, atScaleTwoAScoreboardWiderThanTheScreenKeepsItsCloseBoxOnIt) {
+    XSession wide;
+    ASSERT_TRUE(wide.start("1280x1024x24"));
+    Player p(wide.display());
+    ASSERT_TRUE(p.connected());
+    Process openbox;
+    wide.startOnDisplay(openbox, {OPENBOX_EXECUTABLE, "--sm-disable"});
+    ASSERT_TRUE(p.waitForWindowManager(kWindowWait)) << "openbox did not come up";
+    Process game;
+    wide.startGame(game, {{"QT_SCALE_FACTOR", "2"}});
+
+    const auto intro = p.waitForWindow("Introduction");
+    ASSERT_TRUE(intro) << wide.output();
+    ASSERT_TRUE(Player::waitFor([&] { return frameOf(p, *intro).has_value(); }, kSettle));
+    p.click(*intro, 2 * kIntroPlay.centreX(), 2 * kIntroPlay.centreY());
+    const auto lineUp = p.waitForWindow("Select players");
+    ASSERT_TRUE(lineUp) << wide.output();
+    ASSERT_TRUE(Player::waitFor([&] { return frameOf(p, *lineUp).has_value(); }, kSettle));
+    p.click(*lineUp, 2 * kLineUpFirstTeam.centreX(), 2 * kLineUpFirstTeam.centreY());
+    p.click(*lineUp, 2 * kLineUpContinue.centreX(), 2 * kLineUpContinue.centreY());
+    const auto board = p.waitForWindow("Bailsnap");
+    ASSERT_TRUE(board) << wide.output();
+    ASSERT_GT(board->width, 1280);
+    // Qt places by its own pixels, twice the screen's: the frame's end may fall a pixel short.
+    const auto closeBoxOnScreen = [&] {
+        const std::optional<Frame> f = frameOf(p, *board);
+        return f && f->y >= 0 && f->x + f->width <= 1280 && f->x + f->width >= 1278;
+    };
+    EXPECT_TRUE(Player::waitFor(closeBoxOnScreen, kSettle)) << describe(p, *board);
+
+    p.closeBox(*board);
+    expectCleanExit(game.waitForExit(kExitGuard), wide.output());
 }
 
 // With no window manager, every window the flow shows takes the keyboard, boxes included, and
