@@ -45,6 +45,7 @@ private:
         QSize minimum;
         QSize maximum;
         QLayout::SizeConstraint constraint = QLayout::SetDefaultConstraint;
+        Qt::Alignment alignment;
     };
 
     void watch(QWidget* widget) {
@@ -69,11 +70,15 @@ private:
             return;
         }
         QLayout* layout = widget->layout();
-        held_.insert(
-            widget, {widget->size(), widget->minimumSize(), widget->maximumSize(),
-                     layout != nullptr ? layout->sizeConstraint() : QLayout::SetDefaultConstraint});
+        held_.insert(widget,
+                     {widget->size(), widget->minimumSize(), widget->maximumSize(),
+                      layout != nullptr ? layout->sizeConstraint() : QLayout::SetDefaultConstraint,
+                      layout != nullptr ? layout->alignment() : Qt::Alignment()});
         if (layout != nullptr) {
             layout->setSizeConstraint(QLayout::SetNoConstraint);
+            // Laid out at its top left at the size it asks for; an alignment alone asks for no
+            // new layout, which a message box would answer by fixing its size again.
+            layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
         // Smaller too: a window larger than the screen is given the screen.
         widget->setMinimumSize(0, 0);
@@ -94,6 +99,7 @@ private:
         widget->setMinimumSize(limits.minimum);
         widget->setMaximumSize(limits.maximum);
         if (QLayout* layout = widget->layout()) {
+            layout->setAlignment(limits.alignment);
             layout->setSizeConstraint(limits.constraint);
         }
     }
