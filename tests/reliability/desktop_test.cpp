@@ -539,10 +539,12 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
                         << " to " << (*board)[2];
 }
 
-// One of the game's toplevels in its WAYLAND_DEBUG log: "xdg_toplevel@N" and "xdg_surface@M".
+// One of the game's toplevels in its WAYLAND_DEBUG log: "xdg_toplevel@N" and "xdg_surface@M", and
+// where it was made (ids are used again once let go).
 struct Toplevel {
     std::string toplevel;
     std::string xdgSurface;
+    std::size_t made;
 };
 
 std::optional<Toplevel> toplevelOf(const std::string& log, const std::string& title) {
@@ -554,7 +556,7 @@ std::optional<Toplevel> toplevelOf(const std::string& log, const std::string& ti
     if (xdg == std::string::npos) {
         return std::nullopt;
     }
-    return Toplevel{toplevel, log.substr(xdg, made - xdg)};
+    return Toplevel{toplevel, log.substr(xdg, made - xdg), made};
 }
 
 // The two numbers after `call` ("xdg_toplevel@5.configure(" gives "1000, 740"), where it occurs
@@ -577,7 +579,8 @@ sizeAfter(const std::string& log, const std::string& call, std::size_t from) {
 std::string geometryBefore(const std::string& log, const Toplevel& t, std::size_t before) {
     const std::string call = t.xdgSurface + ".set_window_geometry(";
     const std::size_t at = log.rfind(call, before);
-    const std::size_t end = at == std::string::npos ? at : log.find(')', at);
+    const std::size_t end =
+        at == std::string::npos || at < t.made ? std::string::npos : log.find(')', at);
     return end == std::string::npos ? std::string()
                                     : log.substr(at + call.size() - 1, end - at - call.size() + 2);
 }
@@ -645,7 +648,7 @@ TEST_F(Desktop, onWaylandMaximiseKeepsTheGameAndMinimiseLosesNothing) {
                 const std::string log = session_.output();
                 const std::optional<Toplevel> t = toplevelOf(log, title);
                 const auto size =
-                    t ? sizeAfter(log, t->xdgSurface + ".set_window_geometry(0, 0, ", 0)
+                    t ? sizeAfter(log, t->xdgSurface + ".set_window_geometry(0, 0, ", t->made)
                       : std::nullopt;
                 const auto seen = size ? p.topEdgeWiderThan(screen, WaylandSession::kBackground,
                                                             size->first[0] - 8)
@@ -764,8 +767,8 @@ TEST_F(Desktop, onWaylandMaximiseKeepsTheGameAndMinimiseLosesNothing) {
     std::optional<std::pair<std::array<int, 2>, std::size_t>> boxSize;
     ASSERT_TRUE(Player::waitFor(
         [&] {
-            boxSize =
-                sizeAfter(session_.output(), box->xdgSurface + ".set_window_geometry(0, 0, ", 0);
+            boxSize = sizeAfter(session_.output(), box->xdgSurface + ".set_window_geometry(0, 0, ",
+                                box->made);
             return boxSize.has_value();
         },
         kSettle));
