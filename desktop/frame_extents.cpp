@@ -78,7 +78,8 @@ public:
           extents_(atom(connection, "_NET_FRAME_EXTENTS")) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
-    ~WindowManagerWord() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    // QAbstractNativeEventFilter takes itself off the event dispatcher as it goes.
+    ~WindowManagerWord() override = default;
     WindowManagerWord(const WindowManagerWord&) = delete;
     WindowManagerWord& operator=(const WindowManagerWord&) = delete;
 
