@@ -3,7 +3,9 @@
 // the size it configures: a window that keeps its fixed size is a protocol error, and the
 // compositor drops the game. While a window is maximised or full screen its size limits are let
 // go, its contents staying where they are at its top left; once it is back at its own size they
-// are put back.
+// are put back. The limits go as the title bar asks for the maximise, before the compositor
+// answers: a compositor that maximised a fixed-size window unasked would still find it fixed
+// (weston has no way to; GNOME and KDE offer none for a window of one size).
 #pragma once
 
 class QObject;
