@@ -5,7 +5,7 @@
 // go, its contents staying where they are at its top left; once it is back at its own size they
 // are put back. The limits go as the title bar asks for the maximise, before the compositor
 // answers: a compositor that maximised a fixed-size window unasked would still find it fixed
-// (weston has no way to; GNOME and KDE offer none for a window of one size).
+// (weston never does).
 #pragma once
 
 class QObject;
