@@ -212,11 +212,15 @@ TEST_F(Desktop, underAWindowManagerThatNeverAnswersTheFrameRequestItIsAskedOnce)
     Player p(session_.display());
     FrameRequests requests(session_.display());
     ASSERT_TRUE(p.connected() && requests.connected());
-    // fluxbox writes its settings into the home folder it is given.
+    // fluxbox keeps its settings in the home folder it is given.
     struct Home {
         std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("bailsnap-fluxbox-" + std::to_string(getpid()));
-        Home() { std::filesystem::create_directories(path); }
+        Home() {
+            // No wallpaper: setting one, fluxbox would open a message box saying it cannot.
+            std::filesystem::create_directories(path / ".fluxbox");
+            std::ofstream(path / ".fluxbox" / "overlay") << "background: none\n";
+        }
         Home(const Home&) = delete;
         Home& operator=(const Home&) = delete;
         ~Home() {
