@@ -15,10 +15,11 @@ namespace desktop {
 // whole-number division.
 [[nodiscard]] QPoint centredPosition(const QRect& screen, const QSize& frame);
 
-// That place, moved as little as needed to keep the frame on the screen. A frame taller than the
-// screen keeps its top, the caption, on it. One wider than the screen keeps the right end of its
-// caption, with the close box, on it when a window manager frames it (`framed`); a window with
-// no frame keeps its left edge, and its menus, on the screen.
+// That place, moved as little as needed to keep the frame on the screen. A rule of this game,
+// kept on purpose: a frame taller than the screen keeps its top, the caption, on it. One wider
+// than the screen keeps the right end of its caption, with the close box, on it when a window
+// manager frames it (`framed`); a window with no frame keeps its left edge, and its menus, on
+// the screen. Either way the window can still be moved and closed.
 [[nodiscard]] QPoint placeOnScreen(const QRect& screen, const QSize& frame, bool framed);
 
 // Places a window not yet shown so that its whole outer frame (border, caption and menu bar, as

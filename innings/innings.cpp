@@ -56,8 +56,9 @@ void Innings::endTheProgram() {
 
 void Innings::Command1_Click() {
     handle([this] {
-        // A side that is all out cannot declare: the pause after the tenth verdict goes on to
-        // the close of the innings.
+        // A rule of this game, kept on purpose: a side that is all out cannot declare. The
+        // pause after the tenth verdict goes on to the close, and the all-out score is the one
+        // reported.
         if (wickets_ == kAllOut) {
             return;
         }
@@ -77,12 +78,13 @@ void Innings::Command1_Click() {
 void Innings::mnuFileDeclare_Click() {
     handle([this] {
         if (wickets_ == kAllOut) {
-            return;
+            return; // all out: nothing to declare, as for the button
         }
         if (confirmdeclare() == Answer::Yes) {
             declare1();
         }
-        // Before Play a refusal leaves the button able to start the innings.
+        // A rule of this game, kept on purpose: before Play a refusal leaves the button reading
+        // "Play", so the innings can still be started in this window.
         if (board_.Command1 != texts::play) {
             setText(Field::Command1, texts::stop);
         }
@@ -304,7 +306,9 @@ void Innings::definate2() {
     ball_.manOut = n;
     ball_.manOutRuns = board_.number(runsField).value();
 
-    // The last-man panel shows the tenth man's runs too; the rest waits for the close.
+    // A rule of this game, kept on purpose: the last-man panel shows the tenth man's runs too,
+    // beside his mode and the total he fell at, so that it tells of one batsman. The rest
+    // waits for the close.
     setNumber(Field::lmtot, ball_.manOutRuns);
     if (wickets_ == kAllOut) {
         ball_.allOut = true;

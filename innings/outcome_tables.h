@@ -36,8 +36,9 @@ inline constexpr std::array<BallRange, 8> kRandomvarRows{{{1, 400, Ball::Dot},
 inline constexpr BallTable kRandomvar{498, kRandomvarRows};
 
 // The three lower tables share every bound and differ only in N, which widens the appeal row.
-// Draws 421 to 430 fall between two runs and three runs; they play as a dot ball, with its own
-// commentary, rather than leaving the previous ball's text on the board.
+// Draws 421 to 430 fall between two runs and three runs. A rule of this game, kept on purpose:
+// they play as a dot ball, with its own commentary, rather than as a ball that shows nothing
+// and leaves the previous ball's text on the board.
 template <int N>
 inline constexpr std::array<BallRange, 9> kLowerOrderRows{{{1, 350, Ball::Dot},
                                                            {351, 360, Ball::Extra},

@@ -53,10 +53,10 @@ template <typename Handler> void InningsController::run(Handler handler) {
         handler();
     } catch (const std::exception& e) {
         // Nothing may unwind into Qt: a failure ends the program as a close box would.
-        qCritical("Bailsnap: %s", e.what());
+        Q_EMIT failed(QString::fromUtf8(e.what()));
         innings_.endProgram();
     } catch (...) {
-        qCritical("Bailsnap: unknown failure");
+        Q_EMIT failed(QStringLiteral("unknown failure"));
         innings_.endProgram();
     }
 }

@@ -36,6 +36,11 @@ public:
 
     void ballCompleted(const innings::BallOutcome& ball, const innings::Innings& innings) override;
 
+Q_SIGNALS:
+    // A handler of the engine failed (its exception is stopped here); the program then ends as
+    // a close box would end it, and the flow makes that end a failure.
+    void failed(const QString& what);
+
 private:
     template <typename Handler> void run(Handler handler);
 

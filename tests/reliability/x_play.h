@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -730,15 +731,40 @@ private:
     std::string outputPath_;
 };
 
-// The end of a game: status 0, and nothing from the sanitizers on its output.
+// The lines of `output` that are neither empty nor expected (tests/support/
+// expected_game_output.txt): a warning or critical message of the game or of Qt, an internal
+// error, a sanitizer's report.
+inline std::vector<std::string> unexpectedLines(const std::string& output) {
+    const std::string listed = readFile(BAILSNAP_EXPECTED_OUTPUT);
+    EXPECT_FALSE(listed.empty()) << "could not read " << BAILSNAP_EXPECTED_OUTPUT;
+    std::vector<std::string> expected;
+    std::istringstream patterns(listed);
+    for (std::string pattern; std::getline(patterns, pattern);) {
+        if (!pattern.empty() && pattern.front() != '#') {
+            expected.push_back(pattern);
+        }
+    }
+    std::vector<std::string> unexpected;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && std::none_of(expected.begin(), expected.end(), [&](const auto& e) {
+                return fnmatch(e.c_str(), line.c_str(), 0) == 0;
+            })) {
+            unexpected.push_back(line);
+        }
+    }
+    return unexpected;
+}
+
+// The end of a game: status 0, and nothing on its output but the expected lines.
 inline void expectCleanExit(const std::optional<int>& status, const std::string& output) {
     ASSERT_TRUE(status.has_value()) << "still running\n" << output;
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << output;
     if (WIFEXITED(*status)) {
         EXPECT_EQ(WEXITSTATUS(*status), 0) << output;
     }
-    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer"}) {
-        EXPECT_EQ(output.find(report), std::string::npos) << output;
+    for (const std::string& line : unexpectedLines(output)) {
+        ADD_FAILURE() << "the game printed: " << line;
     }
 }
 
