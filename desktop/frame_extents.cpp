@@ -119,6 +119,7 @@ public:
     }
 
     void whenFramed(QWidget* window, std::function<void(const QMargins&)> then) {
+        std::erase_if(waiting_, [](const Waiting& w) { return w.window == nullptr; });
         waiting_.push_back({static_cast<xcb_window_t>(window->winId()), window, std::move(then)});
     }
 
