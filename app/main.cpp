@@ -29,11 +29,12 @@ int main(int argc, char* argv[]) {
     }
     std::optional<desktop::PlatformStart> platformStart(std::in_place);
     QApplication app(argc, argv);
-    platformStart.reset();
     if (const std::optional<std::string> problem = desktop::scaleProblem()) {
+        platformStart->forget();
         std::fputs(problem->c_str(), stderr);
         return 1;
     }
+    platformStart.reset();
     if (!desktop::setUpApplication()) {
         std::fputs("bailsnap: the built-in fonts could not be loaded\n", stderr);
         return 1;

@@ -170,6 +170,10 @@ PlatformStart::PlatformStart() {
     previousHandler = qInstallMessageHandler(holdMessage);
 }
 
+void PlatformStart::forget() {
+    held.clear();
+}
+
 PlatformStart::~PlatformStart() {
     qInstallMessageHandler(previousHandler);
     for (const HeldMessage& m : held) {
@@ -188,10 +192,10 @@ std::optional<std::string> scaleProblem() {
         }
         char line[256];
         std::snprintf(line, sizeof line,
-                      "bailsnap: the scale of screen %s comes to %g (QT_SCALE_FACTOR, "
-                      "QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI); the game is shown at scales from "
+                      "bailsnap: the windows' scale comes to %g (from QT_SCALE_FACTOR, "
+                      "QT_SCREEN_SCALE_FACTORS or QT_FONT_DPI); the game is shown at scales from "
                       "%g to %g\n",
-                      qPrintable(screen->name()), scale, kLeastScale, kMostScale);
+                      scale, kLeastScale, kMostScale);
         return std::string(line);
     }
     return std::nullopt;

@@ -23,6 +23,9 @@ public:
     ~PlatformStart();
     PlatformStart(const PlatformStart&) = delete;
     PlatformStart& operator=(const PlatformStart&) = delete;
+
+    // The start is refused after all: what Qt said so far is not passed on.
+    void forget();
 };
 
 // The scales at which the windows can be shown: below the least they shrink to nothing, above
