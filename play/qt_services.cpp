@@ -79,7 +79,6 @@ public:
         if (held_ == nullptr || !inBox(receiver)) {
             return false;
         }
-
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
@@ -115,7 +114,10 @@ private:
 // Wide enough for its caption and the title bar's buttons. Qt sizes a box by its text, with room
 // for the caption in a font of its own and 50 px: a window manager's bold title font and its
 // buttons need more, and a short text ("Play again?") leaves the caption cut. The caption's width
-// in a bold title font, and room for an icon and three buttons, within the screen.
+// in a bold title font, and room for the title bar's icons and buttons, within the screen:
+// openbox's icon and three buttons take about 90 px of its title bar and icewm's three icons
+// about 80, while Qt's own title bar on Wayland centres the caption between its icon and its
+// three buttons, about 70 px on each side.
 int captionWidth(const QMessageBox& box) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
@@ -123,7 +125,7 @@ int captionWidth(const QMessageBox& box) {
     if (QFontInfo(font).pixelSize() < kLeastTitlePixels) {
         font.setPixelSize(kLeastTitlePixels);
     }
-    constexpr int kDecoration = 110;
+    constexpr int kDecoration = 150;
     int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kDecoration;
     const QScreen* screen = box.parentWidget() != nullptr ? box.parentWidget()->screen()
                                                           : QGuiApplication::primaryScreen();
