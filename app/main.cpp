@@ -53,5 +53,5 @@ int main(int argc, char* argv[]) {
     }
     flow.start();
     QApplication::exec();
-    return 0;
+    return flow.exitStatus();
 }

@@ -397,8 +397,9 @@ std::vector<EndCase> endCases() {
         {Input::Space, Input::ClickNo}, {Input::ClickYes, Input::CloseBox},
     };
     // The second input on "Innings Closed" comes after it has been answered, and may reach
-    // "Play Again?" before the pair meant for it: it is one that answers that box as the pair's
-    // first input does (the close box of "Innings Closed" reaches no other box).
+    // "Play Again?" before the pair meant for it. At 40 and 80 ms it is the close box of
+    // "Innings Closed", which reaches no other box; at 0 ms a key that answers "Play Again?" as
+    // the pair's first input does, should it get there first.
     const Input closedSecondYes[] = {Input::Return, Input::Space};
     const Input closedSecondNo[] = {Input::Escape, Input::CloseBox};
     std::vector<EndCase> cases;
@@ -406,9 +407,11 @@ std::vector<EndCase> endCases() {
     for (const unsigned long apart : {0UL, 40UL, 80UL}) {
         for (const auto& [first, second] : againPairs) {
             const Input closedFirst = kOkInputs[k % std::size(kOkInputs)];
-            const Input closedSecond = answerOf(first, true) == Answer::Yes
-                                           ? closedSecondYes[(k / 2) % 2]
-                                           : closedSecondNo[(k / 2) % 2];
+            Input closedSecond = Input::CloseBox;
+            if (apart == 0) {
+                closedSecond = answerOf(first, true) == Answer::Yes ? closedSecondYes[(k / 2) % 2]
+                                                                    : closedSecondNo[(k / 2) % 2];
+            }
             ++k;
             cases.push_back({closedFirst, closedSecond, first, second, apart});
         }
