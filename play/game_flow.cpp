@@ -5,6 +5,7 @@
 #include "speech/line_up_announcer.h"
 
 #include <QApplication>
+#include <QMetaMethod>
 #include <QPixmapCache>
 #include <cstdio>
 #include <utility>
@@ -74,12 +75,22 @@ void GameFlow::playAgain() {
     loadLineUp();
 }
 
+void GameFlow::disconnectSignals(QObject* object) {
+    const QMetaObject* meta = object->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod signal = meta->method(i);
+        if (signal.methodType() == QMetaMethod::Signal && signal.name() != "destroyed") {
+            QObject::disconnect(object, signal, nullptr, QMetaMethod());
+        }
+    }
+}
+
 void GameFlow::release(QObject* object) {
     if (object == nullptr) {
         return;
     }
     // No press already queued for it, nor any signal it sends from now on, reaches anything.
-    object->disconnect();
+    disconnectSignals(object);
     if (auto* window = qobject_cast<QWidget*>(object)) {
         window->hide();
         // The style caches its pixmaps by palette, and every window brings palettes of its own:

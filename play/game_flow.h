@@ -58,7 +58,12 @@ private:
     void leaveIntro();
     void loadLineUp();
     void loadScoreboard();
-    // Cuts every connection from the object, hides it if it is a window and leaves it to Qt's
+    // Cuts every connection from the object's signals but destroyed(): Qt's own bookkeeping
+    // listens for that one to forget the object. The accessibility cache is among it: a window
+    // cut from it stays in the cache after its deletion, under its address, and the next window
+    // built at that address is given the dead one's interface and left out of the tree.
+    static void disconnectSignals(QObject* object);
+    // Cuts those connections, hides it if it is a window and leaves it to Qt's
     // deferred deletion.
     static void release(QObject* object);
 

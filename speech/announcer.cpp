@@ -4,6 +4,7 @@
 #include "innings/innings.h"
 #include "speech/notice_voice.h"
 #include "windows/layout.h"
+#include "windows/menu_item_accessible.h"
 #include "windows/scoreboard.h"
 
 #include <QAccessible>
@@ -52,6 +53,10 @@ bool isLook(const innings::FieldRow& row) {
 }
 
 constexpr std::string_view kButtonAfterClose = "Innings over";
+constexpr const char* kDeclareDescription =
+    "Asks whether to declare the innings, and declares it on Yes";
+constexpr const char* kClosedDescription = "The innings is over";
+constexpr const char* kSpeedInForce = "The speed in force";
 constexpr const char* kStartingPace = "Speed: a ball every second, as every innings starts";
 
 } // namespace
@@ -210,7 +215,8 @@ void Announcer::next() {
 
 ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innings& innings,
                                          innings::Clock& clock, QObject* parent)
-    : QObject(parent), board_(board), innings_(innings), announcer_(board.client(), &clock) {
+    : QObject(parent), board_(board), innings_(innings), announcer_(board.client(), &clock),
+      playDescription_(board.playButton()->accessibleDescription()) {
     auto* situation = new QAction(&board);
     situation->setObjectName(QStringLiteral("situation"));
     situation->setShortcut(QKeySequence(kSituationKey));
@@ -243,7 +249,14 @@ void ScoreboardAnnouncer::watchMenus() {
     describeSpeed(QString::fromLatin1(kStartingPace));
 }
 
-void ScoreboardAnnouncer::describeSpeed(const QString& description) {
+void ScoreboardAnnouncer::describeSpeed(const QString& description,
+                                        std::optional<innings::Speed> inForce) {
+    // Each item is read with its key, and the one in force says so (the menu draws no check).
+    for (const innings::SpeedSetting& setting : innings::kSpeeds) {
+        windows::describeMenuItem(board_.speedAction(setting.item),
+                                  setting.item == inForce ? QString::fromLatin1(kSpeedInForce)
+                                                          : QString());
+    }
     // The menu shows no check mark; its description tells the pace.
     const QList<QObject*> holders =
         board_.speedAction(innings::Speed::mnuSNormal)->associatedObjects();
@@ -256,7 +269,7 @@ void ScoreboardAnnouncer::describeSpeed(const QString& description) {
 
 void ScoreboardAnnouncer::speedChosen(innings::Speed item) {
     const QString said = QString::fromStdString(innings::speedNotice(item));
-    describeSpeed(said);
+    describeSpeed(said, item);
     announcer_.answer(said);
 }
 
@@ -266,6 +279,13 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
     if (change.field == Field::Command1) {
         QPushButton* button = board_.playButton();
         button->setAccessibleName(board.Command1.empty() ? qText(kButtonAfterClose) : QString());
+        // What the button does under the caption it shows: Declare and Stop both ask to declare.
+        const QString does = board.Command1 == innings::texts::play ? playDescription_
+                             : board.Command1.empty() ? QString::fromLatin1(kClosedDescription)
+                                                      : QString::fromLatin1(kDeclareDescription);
+        if (button->accessibleDescription() != does) {
+            button->setAccessibleDescription(does);
+        }
         // Play starts every innings at a ball a second, whatever was chosen before.
         if (board.Command1 == innings::texts::declare && board.Total.blank()) {
             describeSpeed(QString::fromLatin1(kStartingPace));

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -114,11 +115,14 @@ protected:
 
 private:
     void speedChosen(innings::Speed item);
-    void describeSpeed(const QString& description);
+    // The menu's description, and which item is in force (none at the pace Play starts at).
+    void describeSpeed(const QString& description,
+                       std::optional<innings::Speed> inForce = std::nullopt);
 
     windows::Scoreboard& board_;
     const innings::Innings& innings_;
     Announcer announcer_;
+    QString playDescription_; // the button's, as its table gives it, under Play
     // By field: the figures whose description a change of that look alters, found once.
     std::array<QList<QWidget*>, innings::kFields.size()> markedBy_;
 };

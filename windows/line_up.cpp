@@ -2,6 +2,7 @@
 
 #include "desktop/icon.h"
 #include "desktop/text.h"
+#include "windows/name_box_accessible.h"
 #include "windows/presets.h"
 
 #include <QLineEdit>
@@ -19,6 +20,7 @@ LineUp::LineUp() : controls_(buildWindow(this, this, lineUpLayout())) {
     // Focus runs down the name boxes, then Continue and Exit, and last the preset buttons.
     QList<QWidget*> order;
     for (int i = 0; i < innings::kBatsmen; ++i) {
+        makeNameBoxReadable(nameBox(i));
         order.push_back(nameBox(i));
     }
     order.push_back(continueButton);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -258,6 +259,189 @@ TEST_F(Accessibility, everyScoreboardFigureIsReadWithWhatItIs) {
         EXPECT_FALSE(it->shown.isEmpty()) << control.toStdString();
         EXPECT_EQ(it->name, caption + u' ' + it->shown);
     }
+}
+
+// The names of the objects of `role` in the accessible tree below `root`.
+QStringList namesInTree(QAccessibleInterface* root, QAccessible::Role role) {
+    QStringList names;
+    std::vector<QAccessibleInterface*> stack{root};
+    while (!stack.empty()) {
+        QAccessibleInterface* node = stack.back();
+        stack.pop_back();
+        if (node->role() == role) {
+            names.push_back(node->text(QAccessible::Name));
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (QAccessibleInterface* child = node->child(i)) {
+                stack.push_back(child);
+            }
+        }
+    }
+    return names;
+}
+
+// Whether the application's accessible tree lists `window` itself, as a screen reader that walks
+// it from the top finds it, and gives its id.
+QAccessible::Id listedWindow(QWidget* window) {
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    for (int i = 0; i < app->childCount(); ++i) {
+        QAccessibleInterface* child = app->child(i);
+        if (child != nullptr && child->object() == window) {
+            return QAccessible::uniqueId(child);
+        }
+    }
+    return 0;
+}
+
+// Catches a window let go that outlives its deletion in Qt's accessibility cache: the next window
+// built at its address is then given the dead one's interface and left out of the tree, and a
+// blind player finds no scoreboard after the first. Three innings through Play again.
+TEST_F(Accessibility, everyLineUpAndScoreboardAfterPlayAgainIsInTheTree) {
+    constexpr int kInnings = 3;
+    random.fallback = fakes::wicketEveryBall;
+    for (int i = 1; i <= kInnings; ++i) {
+        boxes.keys.push_back({Qt::Key_Return}); // all out
+        boxes.keys.push_back({i < kInnings ? Qt::Key_Y : Qt::Key_N, Qt::AltModifier});
+    }
+    std::vector<QAccessible::Id> letGo; // every window but the last scoreboard goes
+    int lineUps = 0;
+    int boards = 0;
+    QPointer<windows::LineUp> seenLineUp;
+    auto listed = [&](QWidget* window) {
+        const QAccessible::Id id = listedWindow(window);
+        EXPECT_NE(id, 0U) << window->windowTitle().toStdString() << " is not in the tree";
+        letGo.push_back(id);
+        return id == 0 ? nullptr : QAccessible::accessibleInterface(id);
+    };
+    // Fills each new line-up from the main loop, once the handler that showed it has returned.
+    QTimer lineUpWatch;
+    QObject::connect(&lineUpWatch, &QTimer::timeout, [&] {
+        windows::LineUp* lineUp = flow.lineUp();
+        if (lineUp == nullptr || lineUp == seenLineUp || QApplication::activeModalWidget()) {
+            return;
+        }
+        seenLineUp = lineUp;
+        ++lineUps;
+        if (QAccessibleInterface* window = listed(lineUp)) {
+            EXPECT_EQ(namesInTree(window, QAccessible::EditableText).size(), innings::kBatsmen);
+            const QStringList buttons = namesInTree(window, QAccessible::Button);
+            EXPECT_TRUE(buttons.contains(QStringLiteral("Continue")));
+            EXPECT_TRUE(buttons.contains(QStringLiteral("Exit")));
+        }
+        lineUp->pickTeam(static_cast<std::size_t>(lineUps - 1));
+        lineUp->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    QObject::connect(&flow, &play::GameFlow::scoreboardLoaded, [&](windows::Scoreboard* board) {
+        ++boards;
+        if (QAccessibleInterface* window = listed(board)) {
+            EXPECT_TRUE(namesInTree(window, QAccessible::Button).contains(QStringLiteral("Play")));
+            EXPECT_FALSE(namesInTree(window, QAccessible::Notification).isEmpty());
+        }
+        QTimer::singleShot(0, board, [board] { board->playButton()->click(); });
+    });
+    flow.start();
+    listed(flow.intro());
+    lineUpWatch.start(0);
+    QTimer::singleShot(0, flow.intro(),
+                       [this] { flow.intro()->findChild<QPushButton*>()->click(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    lineUpWatch.stop();
+
+    EXPECT_EQ(lineUps, kInnings);
+    EXPECT_EQ(boards, kInnings);
+    letGo.pop_back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QAccessible::Id id : letGo) {
+        EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr)
+            << "a window let go is still in the accessibility cache";
+    }
+}
+
+// Catches what a screen reader reads going stale or missing: the button's description after its
+// caption changed, a Speed item that does not say it is in force or whose key Orca would not
+// say (a bare key is not an accelerator to it), the welcome text not read with its window.
+TEST_F(Accessibility, whatIsReadFitsWhatIsShownNow) {
+    flow.start();
+    const QString welcome = flow.intro()->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+    EXPECT_TRUE(welcome.startsWith(QStringLiteral("Welcome to BAILSNAP")));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(flow.intro())->text(QAccessible::Description),
+              welcome);
+    flow.intro()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCoreApplication::processEvents();
+    flow.lineUp()->pickTeam(0);
+    flow.lineUp()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCoreApplication::processEvents();
+    windows::Scoreboard* board = flow.scoreboard();
+    ASSERT_NE(board, nullptr);
+    QPushButton* button = board->playButton();
+    const QString onPlay = button->accessibleDescription();
+    EXPECT_TRUE(onPlay.startsWith(QStringLiteral("Starts the innings")));
+
+    // The speeds in force, item by item, as the menu lists them.
+    auto inForce = [board] {
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(
+            board->findChild<QMenu*>(QStringLiteral("mnuSpeed")));
+        QStringList said;
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QAccessibleInterface* item = menu->child(i);
+            if (item->text(QAccessible::Description) == QStringLiteral("The speed in force")) {
+                said.push_back(item->text(QAccessible::Name));
+            } else {
+                EXPECT_EQ(item->text(QAccessible::Description), QString());
+            }
+        }
+        return said;
+    };
+    EXPECT_EQ(inForce(), QStringList()); // the pace Play starts at is none of them
+    for (const innings::SpeedSetting& setting : innings::kSpeeds) {
+        QAccessibleInterface* item =
+            QAccessible::queryAccessibleInterface(board->speedAction(setting.item));
+        ASSERT_NE(item->actionInterface(), nullptr);
+        const QStringList binding = item->actionInterface()->keyBindingsForAction(
+            QAccessibleActionInterface::pressAction());
+        ASSERT_EQ(binding.size(), 3) << "mnemonic, full path and accelerator";
+        EXPECT_EQ(binding[2], QStringLiteral("F%1").arg(setting.functionKey));
+        EXPECT_EQ(item->text(QAccessible::Name),
+                  QString::fromLatin1(setting.caption.data(),
+                                      static_cast<qsizetype>(setting.caption.size()))
+                      .remove(u'&'));
+    }
+
+    boxes.keys = {{Qt::Key_Return}, {Qt::Key_Return}, {Qt::Key_N, Qt::AltModifier}};
+    boxes.whileOpen = [&] {
+        if (QApplication::activeModalWidget()->windowTitle() == QStringLiteral("Innings Closed")) {
+            EXPECT_EQ(button->accessibleDescription(), QStringLiteral("The innings is over"));
+        }
+    };
+    int step = 0;
+    pump.onWait = [&] {
+        switch (step++) {
+        case 0:
+            EXPECT_EQ(button->text(), QStringLiteral("Declare"));
+            EXPECT_NE(button->accessibleDescription(), onPlay);
+            EXPECT_TRUE(button->accessibleDescription().contains(QStringLiteral("declare")));
+            board->speedAction(innings::Speed::mnuSNormal)->trigger();
+            EXPECT_EQ(inForce(), QStringList(QStringLiteral("Normal")));
+            board->speedAction(innings::Speed::mnussfast)->trigger();
+            EXPECT_EQ(inForce(), QStringList(QStringLiteral("Super Fast")));
+            break;
+        case 1: {
+            const QString onDeclare = button->accessibleDescription();
+            board->declareAction()->trigger(); // No, the box's default
+            EXPECT_EQ(button->text(), QStringLiteral("Stop"));
+            EXPECT_EQ(button->accessibleDescription(), onDeclare);
+            break;
+        }
+        default:
+            break;
+        }
+    };
+    QTimer::singleShot(0, board, [button] { button->click(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_GE(step, 2);
+    EXPECT_EQ(boxes.titles,
+              QStringList({QStringLiteral("Declare?"), QStringLiteral("Innings Closed"),
+                           QStringLiteral("Play Again?")}));
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 X server, a window manager, a session bus and the accessibility bus, and the game's tree and
 notices read through AT-SPI, the way a screen reader reads them.
 
-  play_by_ear.py GAME --check      checks the tree and the notices of an innings at Super Fast,
-                                   with no speech server: the notices are the voice
+  play_by_ear.py GAME --check      checks the tree and the notices of three innings at Super Fast,
+                                   played through Play again, with a client started afresh
+                                   at each line-up and scoreboard, and no speech server: the
+                                   notices are the voice
   play_by_ear.py GAME --hear       plays under Orca with a speech server whose stand-in voice
                                    takes as long as a real one, pressing nothing but Play, F9
                                    and the speed keys, and checks what was heard and when
@@ -34,6 +36,7 @@ import time
 
 WAIT = 60.0  # a guard against a hang, not a measure; sanitizer builds start slowly
 INNINGS_WAIT = 600.0
+CHECKED_INNINGS = 3  # through Play again: every innings must be as reachable as the first
 
 KEY_SPACE, KEY_TAB = 0x20, 0xFF09
 KEY_F1, KEY_F3, KEY_F4, KEY_F9 = 0xFFBE, 0xFFC0, 0xFFC1, 0xFFC6
@@ -279,6 +282,51 @@ def tree_faults(atspi, window):
     return faults
 
 
+# What a screen reader started at a line-up or a scoreboard must find in it, whichever innings
+# it is: the windows of every innings after the first were once missing from the tree.
+LINE_UP_CONTROLS = ["Batsman %d" % n for n in range(1, 12)] + ["Continue", "Exit", "England"]
+BOARD_CONTROLS = ["Play"]
+
+
+def listing():
+    """The game's windows as they are listed now to a client that has never seen them: for each
+    its name, role, whether it is showing, its named controls and its notices."""
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+    Atspi.init()
+    app = Game.__new__(Game)
+    app.atspi, app.app = Atspi, None
+    windows = []
+    for window in app.windows():
+        if window is None:
+            continue
+        controls = find(window, lambda o: o.get_role() in (
+            Atspi.Role.PUSH_BUTTON, Atspi.Role.TEXT, Atspi.Role.ENTRY))
+        notices = find(window, lambda o: o.get_role() == Atspi.Role.NOTIFICATION)
+        windows.append({"name": window.get_name(), "role": window.get_role_name(),
+                        "showing": window.get_state_set().contains(Atspi.StateType.SHOWING),
+                        "controls": [o.get_name() for o in controls], "notices": len(notices)})
+    return windows
+
+
+def listing_faults(title, controls, number):
+    """What a screen reader started now would miss of the window `title` of innings `number`."""
+    listed = json.loads(subprocess.run([sys.executable, os.path.abspath(__file__), "-", "--list"],
+                                       capture_output=True, text=True, timeout=WAIT,
+                                       check=True).stdout)
+    where = "innings %d: %s" % (number, title)
+    found = [w for w in listed if w["name"] == title and w["showing"]]
+    if not found:
+        return ["%s is not in the tree, which lists %s" %
+                (where, [(w["name"], w["role"]) for w in listed])]
+    faults = ["%s has no control %r" % (where, c) for c in controls
+              if c not in found[0]["controls"]]
+    if title == "Bailsnap" and found[0]["notices"] == 0:
+        faults.append(where + " has no notices")
+    return faults
+
+
 EXPECTED_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support",
                                "expected_game_output.txt")
 
@@ -295,9 +343,10 @@ def unexpected_lines(printed):
 WICKET = re.compile(r"Out! (\S+) [a-z ]+ for \d+, (\d+ for \d|all out for (\d+))\.")
 
 
-def play(game_path, listen=False):
-    """Plays one innings by keys: a side picked, Play, two overs at the starting pace when
-    listening, the situation key, Super Fast to the end, and No to playing again."""
+def play(game_path, listen=False, innings=1):
+    """Plays innings by keys: each a side picked, Play, two overs at the starting pace when
+    listening, the situation key in the first, Super Fast to the end, and Yes to playing again
+    until the last."""
     folder = tempfile.mkdtemp(prefix="bailsnap-ear-")
     desktop = Desktop(folder)
     faults = []
@@ -311,6 +360,7 @@ def play(game_path, listen=False):
         orca_log = os.path.join(folder, "orca.log")
         orca = None
         if listen:
+            lock = orca_lock()  # held until the program ends
             orca = desktop.start(["orca", "-u", os.path.join(folder, "orca"),
                                   "--debug-file", orca_log])
             # Orca takes the keyboard once it is up; a game started before would race it.
@@ -325,52 +375,63 @@ def play(game_path, listen=False):
         game.wait_focus("Play")
         game.key(KEY_SPACE)
 
-        line_up = game.wait_window("Select players")
-        faults += ["Select players: " + f for f in tree_faults(Atspi, line_up)]
-        boxes = sorted(o.get_name() for o in find(line_up, lambda o: o.get_role() in (
-            Atspi.Role.TEXT, Atspi.Role.ENTRY)))
-        if boxes != sorted("Batsman %d" % n for n in range(1, 12)):
-            faults.append("the name boxes are called %s" % boxes)
-        game.wait_focus("Batsman 1")
-        game.key(KEY_TAB, 13)  # past the eleven boxes, Continue and Exit
-        game.wait_focus("England")
-        game.key(KEY_SPACE)
-        poll(lambda: any(n.startswith("England chosen") for n in game.notices), WAIT,
-             "the side to be announced")
-        game.key(KEY_TAB, 9)  # past the nine sides and round to the first box
-        game.wait_focus("Batsman 1")
-        game.key(KEY_TAB, 11)
-        game.wait_focus("Continue")
-        game.key(KEY_SPACE)
+        for number in range(1, innings + 1):
+            start = len(game.notices)
+            line_up = game.wait_window("Select players")
+            faults += listing_faults("Select players", LINE_UP_CONTROLS, number)
+            if number == 1:
+                faults += ["Select players: " + f for f in tree_faults(Atspi, line_up)]
+                boxes = sorted(o.get_name() for o in find(line_up, lambda o: o.get_role() in (
+                    Atspi.Role.TEXT, Atspi.Role.ENTRY)))
+                if boxes != sorted("Batsman %d" % n for n in range(1, 12)):
+                    faults.append("the name boxes are called %s" % boxes)
+            game.wait_focus("Batsman 1")
+            game.key(KEY_TAB, 13)  # past the eleven boxes, Continue and Exit
+            game.wait_focus("England")
+            game.key(KEY_SPACE)
+            poll(lambda: any(n.startswith("England chosen") for n in game.notices[start:]),
+                 WAIT, "the side to be announced")
+            game.key(KEY_TAB, 9)  # past the nine sides and round to the first box
+            game.wait_focus("Batsman 1")
+            game.key(KEY_TAB, 11)
+            game.wait_focus("Continue")
+            game.key(KEY_SPACE)
 
-        board = game.wait_window("Bailsnap")
-        faults += ["Bailsnap: " + f for f in tree_faults(Atspi, board)]
-        game.wait_focus("Play")
-        game.key(KEY_SPACE)
-        if listen:
-            # Two overs at the starting pace, every ball told, as the board's Overs reads them.
-            def overs():
-                shown = find(board, lambda o: re.fullmatch(r"Overs \d+", o.get_name() or ""))
-                return shown and int(shown[0].get_name().split()[1]) >= 2
-            poll(overs, WAIT, "two overs at the starting pace")
-        else:
-            poll(lambda: game.notices and "Declare" in game.notices[-1] or len(game.notices) > 3,
-                 WAIT, "the button's new meaning")
-        game.key(KEY_F9)
-        poll(lambda: any(re.search(r"after \d+ overs?\b.*On strike", n) for n in game.notices),
-             WAIT, "the situation")
-        game.key(KEY_F1)
-        closed = game.wait_window("Innings Closed", INNINGS_WAIT)
-        box = " ".join(o.get_name() for o in find(closed, lambda o: o.get_role() == Atspi.Role.LABEL))
-        faults += ["Innings Closed: " + f for f in tree_faults(Atspi, closed)]
-        game.listen(game.after_key * 5)
-        # The boxes are answered through their buttons' actions rather than keys: the game may
-        # end straight after, and Qt's bridge would leak a key event still waiting for the
-        # accessibility registry's answer.
-        press_button(Atspi, closed, "OK")
-        again = game.wait_window("Play Again?")
-        game.listen(game.after_key * 3)
-        press_button(Atspi, again, "No")
+            board = game.wait_window("Bailsnap")
+            faults += listing_faults("Bailsnap", BOARD_CONTROLS, number)
+            if number == 1:
+                faults += ["Bailsnap: " + f for f in tree_faults(Atspi, board)]
+            game.wait_focus("Play")
+            game.key(KEY_SPACE)
+            if listen:
+                # Two overs at the starting pace, every ball told, as the board's Overs reads them.
+                def overs():
+                    shown = find(board, lambda o: re.fullmatch(r"Overs \d+", o.get_name() or ""))
+                    return shown and int(shown[0].get_name().split()[1]) >= 2
+                poll(overs, WAIT, "two overs at the starting pace")
+            else:
+                poll(lambda: any("Declare" in n for n in game.notices[start:]),
+                     WAIT, "the button's new meaning")
+            if number == 1:
+                game.key(KEY_F9)
+                poll(lambda: any(re.search(r"after \d+ overs?\b.*On strike", n)
+                                 for n in game.notices), WAIT, "the situation")
+            game.key(KEY_F1)
+            closed = game.wait_window("Innings Closed", INNINGS_WAIT)
+            box = " ".join(o.get_name() for o in find(closed, lambda o: o.get_role() ==
+                                                      Atspi.Role.LABEL))
+            if number == 1:
+                faults += ["Innings Closed: " + f for f in tree_faults(Atspi, closed)]
+            game.listen(game.after_key * 5)
+            # The boxes are answered through their buttons' actions rather than keys: the game
+            # may end straight after, and Qt's bridge would leak a key event still waiting for
+            # the accessibility registry's answer.
+            press_button(Atspi, closed, "OK")
+            again = game.wait_window("Play Again?")
+            game.listen(game.after_key * 3)
+            press_button(Atspi, again, "Yes" if number < innings else "No")
+            faults += ["innings %d: %s" % (number, f)
+                       for f in notice_faults(game.notices[start:], box)]
         until = time.monotonic() + WAIT
         while bailsnap.poll() is None and time.monotonic() < until:
             pump()
@@ -382,7 +443,6 @@ def play(game_path, listen=False):
             faults.append("the game ended with %s:\n%s" % (bailsnap.returncode, printed[-6000:]))
         faults += ["the game printed: " + line for line in unexpected_lines(printed)]
 
-        faults += notice_faults(game.notices, box)
         if orca is not None:
             orca.terminate()  # its debug log is complete once it has gone
             orca.wait(WAIT)
@@ -722,9 +782,13 @@ def main():
     mode.add_argument("--check", action="store_true")
     mode.add_argument("--hear", action="store_true")
     mode.add_argument("--listen", action="store_true")
+    mode.add_argument("--list", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--rate", type=int, default=0,
                         help="the speech server's rate, -100 to 100 (0: its default)")
     args = parser.parse_args()
+    if args.list:
+        print(json.dumps(listing()))
+        return 0
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     if args.hear or args.listen:
         if "BAILSNAP_EAR_RUN" in os.environ:  # the record of a run kept before, read again
@@ -739,7 +803,7 @@ def main():
         else:
             faults = hear_faults(run)
     else:
-        game, faults, _ = play(os.path.abspath(args.game))
+        game, faults, _ = play(os.path.abspath(args.game), False, CHECKED_INNINGS)
         print("%d notices, the last: %r" % (len(game.notices), game.notices[-3:]))
     for fault in faults:
         print("FAULT: " + fault, file=sys.stderr)
