@@ -561,11 +561,13 @@ def play_heard(game_path, rate=0):
         with open(orca_log, errors="replace") as f:
             log = f.read()
         run["presses"] = set(re.findall(r"PROCESS ATSPI_KEY_PRESSED_EVENT: '(\w+)'", log))
-        # Orca's log is stamped with the time of day: the floods from Play to the box.
+        # Orca's log is stamped with the time of day.
         def stamp(t):
             return time.strftime("%H:%M:%S", time.localtime(t)) + ("%.6f" % (t % 1))[1:]
-        first_ball = next((t for t, kind, _ in run["notices"] if kind != "answer"),
-                          run["keys"][0][0])
+        # At Super Fast, from the first news after its key to the box.
+        super_fast = next(t for t, _, speed in run["keys"] if speed == "Super Fast")
+        first_ball = next((t for t, kind, _ in run["notices"] if kind != "answer" and
+                           t > super_fast), super_fast)
         innings = (stamp(first_ball), stamp(run["box"]))
         run["floods"] = sum(1 for line in log.splitlines() if "due to flood" in line and
                             innings[0] <= line[:15] <= innings[1])
