@@ -62,10 +62,10 @@ std::string batsmanName(const Board& board, int number) {
     return name.empty() ? "batsman " + std::to_string(number) : name;
 }
 
+// Who is out, how and for how many.
 std::string wicketWords(const BallOutcome& ball, const Board& board) {
     return "out! " + batsmanName(board, ball.manOut) + ' ' + std::string(ball.dismissal->said) +
-           " for " + std::to_string(ball.manOutRuns) + ", " +
-           score(board.Total.value(), board.twickets.value());
+           " for " + std::to_string(ball.manOutRuns);
 }
 
 // "fifty", "a hundred", "150": a milestone as it is called for a batsman.
@@ -120,8 +120,11 @@ Notice ballNotice(const BallOutcome& ball, const Board& board, Detail detail) {
     const int wickets = board.twickets.value();
     const bool wicket = ball.dismissal != nullptr;
     const bool scored = ball.runsScored > 0;
+    std::vector<std::string> brief;
     if (wicket) {
-        parts.push_back(wicketWords(ball, board));
+        const std::string out = wicketWords(ball, board);
+        parts.push_back(out + ", " + score(total, wickets));
+        brief.push_back(out);
         notice.rank = Rank::Highlight;
     } else if (detail == Detail::EveryBall) {
         std::string words(ballWords(ball));
@@ -137,6 +140,8 @@ Notice ballNotice(const BallOutcome& ball, const Board& board, Detail detail) {
             reached.push_back(milestoneWords(m) + " for " + batsmanName(board, ball.striker));
         });
     }
+    brief.insert(brief.end(), reached.begin(), reached.end());
+    // The total's fifties are left out of the brief: the latest news tells the total.
     passedFifties(total - ball.runsScored, total, [&](int m) {
         reached.push_back((m == 50 ? std::string("fifty") : std::to_string(m)) + " up");
     });
@@ -158,8 +163,10 @@ Notice ballNotice(const BallOutcome& ball, const Board& board, Detail detail) {
     }
     if (ball.allOut) {
         parts.push_back(buttonWords(""));
+        notice.closes = true;
     }
     notice.text = joined(parts);
+    notice.brief = joined(brief);
     return notice;
 }
 

@@ -30,6 +30,12 @@ enum class Rank : std::uint8_t { Ball, Over, Highlight };
 struct Notice {
     std::string text; // empty: nothing to tell
     Rank rank = Rank::Ball;
+    // A highlight's words when later highlights are told with it: the wicket or the batsman's
+    // fifty alone, without the score, the total's fifties or the over, which the latest of them
+    // tells; empty when nothing is left.
+    std::string brief;
+    // The innings' last words, told before the box that follows them is read.
+    bool closes = false;
 };
 
 // The ball just completed: what it brought, and the board as it left it.

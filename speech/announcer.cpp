@@ -2,6 +2,7 @@
 
 #include "desktop/text.h"
 #include "innings/innings.h"
+#include "speech/notice_voice.h"
 #include "windows/layout.h"
 #include "windows/menu_item_accessible.h"
 #include "windows/scoreboard.h"
@@ -9,9 +10,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace speech {
 
@@ -21,41 +27,22 @@ using windows::Scoreboard;
 
 namespace {
 
-// Takes no room and draws nothing: the board looks the same with it or without it.
-class NoticeWidget final : public QWidget {
-public:
-    explicit NoticeWidget(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("notice"));
-        setGeometry(0, 0, 1, 1);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
+// For a listener's tools: each notice with the wall-clock time it was given, so that when it
+// began to be heard can be set beside it.
+void logged(const char* kind, const QString& text) {
+    static const QString path = qEnvironmentVariable("BAILSNAP_NOTICE_LOG");
+    if (path.isEmpty()) {
+        return;
     }
-    QString message;
-};
-
-class NoticeAccessible final : public QAccessibleWidget {
-public:
-    explicit NoticeAccessible(NoticeWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) {
-            return static_cast<const NoticeWidget*>(widget())->message;
-        }
-        return QAccessibleWidget::text(t);
+    QFile log(path);
+    if (log.open(QIODevice::Append | QIODevice::Text)) {
+        const auto now =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch());
+        log.write(QStringLiteral("%1 %2 %3\n")
+                      .arg(now.count(), 0, 'f', 3)
+                      .arg(QLatin1String(kind), text)
+                      .toUtf8());
     }
-};
-
-QAccessibleInterface* noticeAccessible(const QString&, QObject* object) {
-    auto* notice = dynamic_cast<NoticeWidget*>(object);
-    return notice == nullptr ? nullptr : new NoticeAccessible(notice);
-}
-
-// Roughly how long a screen reader takes to say a notice: its role's name, then the words at
-// the usual rate of about three words a second.
-innings::Clock::Time speakingTime(const QString& text) {
-    using namespace std::chrono_literals;
-    const auto words = text.count(u' ') + 1;
-    return std::chrono::duration_cast<innings::Clock::Time>(800ms + 330ms * words);
 }
 
 // Whether a change of `row` is one of the board's looks that can mark a figure (a strike light,
@@ -74,46 +61,156 @@ constexpr const char* kStartingPace = "Speed: a ball every second, as every inni
 
 } // namespace
 
-Announcer::Announcer(QWidget* host, innings::Clock* clock) : clock_(clock) {
-    [[maybe_unused]] static const bool installed = [] {
-        QAccessible::installFactory(noticeAccessible);
-        return true;
-    }();
-    for (QWidget*& notice : notices_) {
-        notice = new NoticeWidget(host);
+Announcer::Announcer(QWidget* host, innings::Clock* clock)
+    : clock_(clock), notices_(new NoticeVoice(host, clock)) {}
+
+Announcer::Announcer(Voice& voice, innings::Clock* clock) : clock_(clock) {
+    voice_ = &voice;
+    listen(voice);
+}
+
+Announcer::~Announcer() = default;
+
+Voice& Announcer::voice() {
+    if (voice_ == nullptr) {
+        // A sighted player's game says nothing aloud: the server speaks only for a screen
+        // reader's user, and the notices are read only by a screen reader.
+        Voice* server = QAccessible::isActive() ? serverVoice() : nullptr;
+        voice_ = server != nullptr ? server : notices_.data();
+        listen(*voice_);
     }
+    return *voice_;
+}
+
+innings::Clock::Time Announcer::now() const {
+    return clock_ != nullptr ? clock_->now() : innings::Clock::Time{};
+}
+
+void Announcer::began(int id) {
+    speaking_ = id;
+    for (Utterance& u : given_) {
+        u.begun = u.begun || u.id == id;
+    }
+    next();
+}
+
+void Announcer::listen(Voice& voice) {
+    QObject::connect(&voice, &Voice::began, &listening_, [this](int id) { began(id); });
+    QObject::connect(&voice, &Voice::ended, &listening_,
+                     [this](int id, bool whole) { ended(id, whole); });
 }
 
 void Announcer::announce(const innings::Notice& notice) {
-    announce(QString::fromStdString(notice.text), notice.rank);
+    if (notice.text.empty()) {
+        return;
+    }
+    logged(notice.rank == innings::Rank::Highlight ? "important" : "routine",
+           QString::fromStdString(notice.text));
+    tell(QString::fromStdString(notice.text), notice.rank, QString::fromStdString(notice.brief),
+         notice.closes);
 }
 
 void Announcer::announce(const QString& text, innings::Rank rank) {
     if (text.isEmpty()) {
         return;
     }
-    QString said = text;
-    if (clock_ != nullptr) {
-        const innings::Clock::Time now = clock_->now();
-        const bool speaking = now < speakingUntil_;
-        if (speaking && rank < speaking_) {
+    logged(rank == innings::Rank::Highlight ? "important" : "routine", text);
+    tell(text, rank, text, false);
+}
+
+void Announcer::tell(const QString& text, innings::Rank rank, const QString& brief, bool closes) {
+    if (rank == innings::Rank::Highlight) {
+        important_.push_back({text, brief, now(), closes});
+    } else {
+        routine_ = text;
+        routineAt_ = now();
+    }
+    next();
+}
+
+void Announcer::answer(const QString& text) {
+    if (text.isEmpty() || std::any_of(given_.begin(), given_.end(), [&](const Utterance& u) {
+            return u.kind == Kind::Answer && u.text == text;
+        })) {
+        return;
+    }
+    logged("answer", text);
+    routine_.clear();
+    // Said at once, as a key cuts a screen reader's speech: routine news is dropped, an
+    // earlier answer cut short, and important news told again after it.
+    cutShort(Kind::Answer);
+    voice().hurry(false);
+    // Behind what important news the voice says now, and ahead of any still to come.
+    say(text, Kind::Answer);
+}
+
+void Announcer::cutShort(Kind upTo) {
+    const auto it = std::find_if(given_.begin(), given_.end(),
+                                 [this](const Utterance& u) { return u.id == speaking_; });
+    if (it != given_.end() && (it->kind == Kind::Routine || upTo == Kind::Answer)) {
+        voice().stop();
+    }
+}
+
+void Announcer::say(const QString& text, Kind kind) {
+    const int id = voice().say(text, kind == Kind::Routine     ? Urgency::Routine
+                                     : kind == Kind::Important ? Urgency::Important
+                                                               : Urgency::Answer);
+    if (id != 0) {
+        given_.push_back({id, kind, text, id == speaking_});
+    }
+}
+
+void Announcer::ended(int id, bool whole) {
+    const auto it =
+        std::find_if(given_.begin(), given_.end(), [id](const Utterance& u) { return u.id == id; });
+    if (it == given_.end()) {
+        return; // another window's
+    }
+    // Important news cut short for an answer is told again, first, once the answer is said.
+    if (!whole && it->kind == Kind::Important) {
+        important_.insert(important_.begin(), {it->text, it->text, now()});
+    }
+    given_.erase(it);
+    next();
+}
+
+void Announcer::next() {
+    if (!important_.empty()) {
+        // One utterance waits in the voice behind the one it says, so that nothing another
+        // program says comes in between; what comes later waits here, to be told together. The
+        // innings' last words go at once, ahead of the screen reader reading the box.
+        if (!important_.back().closes &&
+            std::any_of(given_.begin(), given_.end(),
+                        [](const Utterance& u) { return u.kind != Kind::Routine && !u.begun; })) {
             return;
         }
-        // Two highlights close together are told together: the second would cut the first off.
-        if (speaking && rank == innings::Rank::Highlight && speaking_ == rank) {
-            said = piece_ + u' ' + text;
+        cutShort(Kind::Routine);
+        // The latest in full, with the score; those before it in brief.
+        QStringList said;
+        for (const News& news : important_) {
+            const QString& words = &news == &important_.back() ? news.text : news.brief;
+            if (!words.isEmpty()) {
+                said.push_back(words);
+            }
         }
-        piece_ = text;
-        speaking_ = rank;
-        speakingUntil_ = now + speakingTime(said);
+        // News that has waited, waits behind other news or has more with it is said faster, to
+        // catch up.
+        voice().hurry(important_.size() > 1 || !given_.empty() ||
+                      now() - important_.front().at > kRoutineFresh);
+        important_.clear();
+        say(said.join(u' '), Kind::Important);
+        return;
     }
-    auto* notice = static_cast<NoticeWidget*>(notices_[next_]);
-    next_ = (next_ + 1) % notices_.size();
-    notice->hide();
-    notice->message = said;
-    QAccessibleEvent named(notice, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-    notice->show();
+    if (routine_.isEmpty() || !given_.empty()) {
+        return;
+    }
+    const bool fresh = clock_ == nullptr || now() - routineAt_ <= kRoutineFresh;
+    const QString text = std::exchange(routine_, QString());
+    if (fresh) {
+        voice().hurry(false);
+        say(text, Kind::Routine);
+    }
 }
 
 ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innings& innings,
@@ -127,6 +224,7 @@ ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innin
     situation->setShortcutContext(Qt::WindowShortcut);
     board.addAction(situation);
     connect(situation, &QAction::triggered, this, &ScoreboardAnnouncer::speakSituation);
+    board.installEventFilter(this);
     for (const innings::FieldRow& row : innings::kFields) {
         if (!isLook(row)) {
             continue;
@@ -172,7 +270,7 @@ void ScoreboardAnnouncer::describeSpeed(const QString& description,
 void ScoreboardAnnouncer::speedChosen(innings::Speed item) {
     const QString said = QString::fromStdString(innings::speedNotice(item));
     describeSpeed(said, item);
-    announcer_.announce(said, innings::Rank::Highlight);
+    announcer_.answer(said);
 }
 
 void ScoreboardAnnouncer::changed(const innings::Change& change) {
@@ -194,8 +292,7 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
         }
         // The innings' close is told with its last wicket.
         if (!board.Command1.empty()) {
-            announcer_.announce(QString::fromStdString(innings::buttonNotice(board.Command1)),
-                                innings::Rank::Highlight);
+            announcer_.answer(QString::fromStdString(innings::buttonNotice(board.Command1)));
         }
         return;
     }
@@ -206,9 +303,13 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
     if (!QAccessible::isActive()) {
         return;
     }
+    // A figure's description is read afresh whenever a screen reader comes to it; told at
+    // every change, the figures nobody is on would flood the reader with events every ball.
     for (QWidget* figure : markedBy_.at(static_cast<std::size_t>(change.field))) {
-        QAccessibleEvent event(figure, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
+        if (figure->hasFocus()) {
+            QAccessibleEvent event(figure, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 }
 
@@ -221,8 +322,23 @@ void ScoreboardAnnouncer::ballCompleted(const innings::BallOutcome& ball) {
 }
 
 void ScoreboardAnnouncer::speakSituation() {
-    announcer_.announce(QString::fromStdString(innings::situationNotice(innings_)),
-                        innings::Rank::Highlight);
+    announcer_.answer(QString::fromStdString(innings::situationNotice(innings_)));
+}
+
+bool ScoreboardAnnouncer::eventFilter(QObject* watched, QEvent* event) {
+    // The innings' boxes are the board's children: in one, the situation key reads the box's
+    // question and the score.
+    if (watched == &board_ && event->type() == QEvent::ChildPolished) {
+        if (auto* box = qobject_cast<QMessageBox*>(static_cast<QChildEvent*>(event)->child())) {
+            box->installEventFilter(this);
+        }
+    } else if (auto* box = qobject_cast<QMessageBox*>(watched);
+               box != nullptr && event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == kSituationKey) {
+        announcer_.answer(box->text() + u' ' +
+                          QString::fromStdString(innings::situationNotice(innings_)));
+    }
+    return false;
 }
 
 } // namespace speech

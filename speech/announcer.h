@@ -1,17 +1,23 @@
-// Notices for a player who cannot see the board. Qt 6.4 has no announcement event and a screen
-// reader ignores name changes away from the focus, but it speaks an accessible notification each
-// time one appears: each notice is such an object, never drawn, shown afresh with its words.
+// Notices for a player who cannot see the board, paced so that what is heard keeps up with the
+// play: routine news is said only while it is fresh and never waits behind other speech;
+// important news is always said, in order, once, several close together as one utterance; and
+// what the player asks for comes ahead of routine news.
 #pragma once
 
 #include "innings/ball_notice.h"
 #include "innings/board.h"
 #include "innings/services.h"
+#include "speech/voice.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <chrono>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -25,25 +31,65 @@ class Scoreboard;
 
 namespace speech {
 
-// Speaks notices through a few notification objects in turn, so that a screen reader that
-// reads a notice's name a moment after it appeared still finds that notice's words.
+// Routine news not yet said is dropped this long after its ball: later, it would be heard
+// after the next ball's.
+inline constexpr std::chrono::milliseconds kRoutineFresh{1500};
+
 class Announcer final {
 public:
-    // The notices are children of `host`, which they leave as it looks, and go with it. Without
-    // a clock every notice is spoken; with one, a notice gives way to one of higher rank still
-    // being spoken.
+    // Speaks through the speech server when one answers and a screen reader listens, else
+    // through accessible notices that are children of `host`. Without a clock routine news
+    // never goes stale.
     explicit Announcer(QWidget* host, innings::Clock* clock = nullptr);
+    // Speaks through `voice`, which outlives it.
+    Announcer(Voice& voice, innings::Clock* clock);
+    Announcer(const Announcer&) = delete;
+    Announcer& operator=(const Announcer&) = delete;
+    ~Announcer();
 
+    // News of the play: a notice of highlight rank is important, any other routine. Important
+    // news told with later news is told in its brief words.
     void announce(const QString& text, innings::Rank rank = innings::Rank::Ball);
     void announce(const innings::Notice& notice);
+    // What the player asked for: said next, ahead of routine news, and once however often it is
+    // asked for while it is still being said.
+    void answer(const QString& text);
 
 private:
-    std::array<QWidget*, 4> notices_{};
-    std::size_t next_ = 0;
+    enum class Kind : std::uint8_t { Routine, Important, Answer };
+    struct Utterance {
+        int id;
+        Kind kind;
+        QString text;
+        bool begun = false;
+    };
+
+    Voice& voice();
+    void listen(Voice& voice);
+    void began(int id);
+    [[nodiscard]] innings::Clock::Time now() const;
+    void tell(const QString& text, innings::Rank rank, const QString& brief, bool closes);
+    void say(const QString& text, Kind kind);
+    void ended(int id, bool whole);
+    void next();
+    // Stops routine news being said; with Kind::Answer, whatever is being said.
+    void cutShort(Kind upTo);
+
     innings::Clock* clock_;
-    QString piece_; // the last notice as it was given, before it was told with another
-    innings::Rank speaking_ = innings::Rank::Ball;
-    innings::Clock::Time speakingUntil_{};
+    QPointer<Voice> notices_; // the host's, for when no speech server answers
+    QPointer<Voice> voice_;
+    QObject listening_;            // holds the voice's connection for as long as this lives
+    std::vector<Utterance> given_; // to the voice, and not yet over
+    int speaking_ = 0;             // the one the voice last began
+    struct News {
+        QString text;
+        QString brief;
+        innings::Clock::Time at{};
+        bool closes = false;
+    };
+    std::vector<News> important_; // waiting for the voice to finish what it says
+    QString routine_;             // the newest routine news not yet said
+    innings::Clock::Time routineAt_{};
 };
 
 // The scoreboard's notices: each ball, the appeal, the button's new meaning, a change of speed
@@ -63,6 +109,9 @@ public:
     void changed(const innings::Change& change);
     void ballCompleted(const innings::BallOutcome& ball);
     void speakSituation();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void speedChosen(innings::Speed item);

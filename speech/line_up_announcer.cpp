@@ -14,10 +14,10 @@ LineUpAnnouncer::LineUpAnnouncer(windows::LineUp& lineUp) : QObject(&lineUp), an
 
 void LineUpAnnouncer::teamPicked(std::size_t team) {
     const windows::Team& side = windows::kTeamsTable.at(team);
-    announcer_.announce(qText(side.caption) +
-                        QStringLiteral(" chosen: the eleven boxes hold its side, from ") +
-                        qText(side.players.front()) + QStringLiteral(" at number 1 to ") +
-                        qText(side.players.back()) + QStringLiteral(" at number 11."));
+    announcer_.answer(qText(side.caption) +
+                      QStringLiteral(" chosen: the eleven boxes hold its side, from ") +
+                      qText(side.players.front()) + QStringLiteral(" at number 1 to ") +
+                      qText(side.players.back()) + QStringLiteral(" at number 11."));
 }
 
 } // namespace speech

@@ -256,7 +256,9 @@ void Label::setFittedText(const QString& text) {
     const bool changed = text != QLabel::text();
     QLabel::setText(text);
     // QLabel tells a screen reader of a new text only when it has no accessible name of its own.
-    if (changed && !accessibleName().isEmpty()) {
+    // A figure nobody is on is read afresh when one comes to it: told of every change, a
+    // screen reader would be flooded with events every ball.
+    if (changed && !accessibleName().isEmpty() && hasFocus()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }

@@ -4,7 +4,9 @@
 #include "desktop/text.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <variant>
@@ -123,6 +125,48 @@ void Scoreboard::changed(const innings::Change& change) {
         target.widget->setVisible(std::get<innings::Shown>(value));
         break;
     }
+}
+
+QAction* Scoreboard::actionFor(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    // A menu's Alt key, which the menu bar would otherwise take as a shortcut.
+    for (QAction* menu : menuBar()->actions()) {
+        if (QKeySequence::mnemonic(menu->text()) == pressed) {
+            return menu;
+        }
+    }
+    QList<QAction*> keyed = actions();
+    keyed.append(QList<QAction*>(speeds_.begin(), speeds_.end()));
+    for (QAction* action : keyed) {
+        if (action->isEnabled() && action->shortcut() == pressed) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+bool Scoreboard::event(QEvent* event) {
+    // Taking the key here keeps it from the shortcut map, so it is delivered as a press.
+    if (event->type() == QEvent::ShortcutOverride &&
+        actionFor(*static_cast<QKeyEvent*>(event)) != nullptr) {
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void Scoreboard::keyPressEvent(QKeyEvent* event) {
+    if (QAction* action = actionFor(*event)) {
+        if (QMenu* menu = action->menu()) {
+            // Opened as its Alt key opens it, with its first item chosen.
+            menuBar()->setActiveAction(action);
+            menu->setActiveAction(menu->actions().value(0));
+        } else {
+            action->trigger();
+        }
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 } // namespace windows

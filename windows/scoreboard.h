@@ -41,6 +41,13 @@ Q_SIGNALS:
     void speedChosen(innings::Speed item); // a Speed menu item or its key
     void closeBoxClicked();
 
+protected:
+    // The window's keys (the menus' Alt keys, the speeds' and any action added to it) arrive as
+    // presses, which a screen reader hears, rather than as shortcuts, of which it hears only the
+    // release.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // The widget behind one element of the board, typed once when the window is built.
     struct Target {
@@ -51,6 +58,7 @@ private:
     };
 
     void buildMenus();
+    [[nodiscard]] QAction* actionFor(const QKeyEvent& key) const;
     void bindTargets();
     void showFreshBoard();
 

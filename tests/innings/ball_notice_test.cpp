@@ -85,6 +85,30 @@ TEST(BallNotice, eachBallIsToldAsACommentatorWouldAtItsDetail) {
         ASSERT_EQ(told.size(), c.steps.size());
         EXPECT_EQ(told.back().text, c.last);
         EXPECT_EQ(told.back().rank, c.rank);
+        // Only the innings' last words are told ahead of the box that follows them.
+        EXPECT_EQ(told.back().closes, c.last.ends_with("The innings is over."));
+    }
+}
+
+// Catches highlights told together that repeat the score, the over or the total's fifties each
+// time, or that lose who is out, how and his runs, or a batsman's fifty: the brief keeps those.
+TEST(BallNotice, aHighlightToldWithLaterNewsKeepsOnlyItsOwnNews) {
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        std::string brief;
+    } cases[] = {
+        {"a wicket", {{Ball::Two}, {Ball::Two}, {Ball::Out, 650}}, "Out! A.One bowled for 4."},
+        {"a wicket at the over's end", repeat(Ball::Dot, 5) + repeat(Ball::Out, 1),
+         "Out! A.One caught for 0."},
+        {"a fifty and the fifty up",
+         repeat(Ball::Six, 6) + repeat(Ball::One, 1) + repeat(Ball::Six, 2) + repeat(Ball::Two, 1),
+         "Fifty for A.One."},
+        {"the hundred up", repeat(Ball::Six, 17), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(notices(c.steps, Detail::Highlights).back().brief, c.brief);
     }
 }
 

@@ -5,16 +5,24 @@ notices read through AT-SPI, the way a screen reader reads them.
 
   play_by_ear.py GAME --check      checks the tree and the notices of three innings at Super Fast,
                                    played through Play again, with a client started afresh
-                                   at each line-up and scoreboard
-  play_by_ear.py GAME --listen WAV plays under Orca, prints what it said (from its debug log,
-                                   with no speech server) and speaks that into WAV
+                                   at each line-up and scoreboard, and no speech server: the
+                                   notices are the voice
+  play_by_ear.py GAME --hear       plays under Orca with a speech server whose stand-in voice
+                                   takes as long as a real one, pressing nothing but Play, F9
+                                   and the speed keys, and checks what was heard and when
+  play_by_ear.py GAME --listen [--rate N]
+                                   the same, printing each notice with when its ball happened,
+                                   when it began to be heard or that it was dropped, and a
+                                   summary per speed
 
-Every wait polls with a bound; only --listen also lets the player listen a while after each key,
-so that Orca has time to speak. The two boxes at the end are answered through their buttons'
-actions.
+The stand-in voice renders each utterance with espeak-ng to a file and sleeps for its length, so
+it needs no sound card; it logs when each utterance began. Orca starts once per user: whatever
+starts it here holds a lock for as long as it runs. Every wait polls with a bound. The two boxes
+at the end are answered through their buttons' actions.
 """
 
 import argparse
+import fcntl
 import fnmatch
 import json
 import os
@@ -31,7 +39,64 @@ INNINGS_WAIT = 600.0
 CHECKED_INNINGS = 3  # through Play again: every innings must be as reachable as the first
 
 KEY_SPACE, KEY_TAB = 0x20, 0xFF09
-KEY_F1, KEY_F9 = 0xFFBE, 0xFFC6
+KEY_F1, KEY_F3, KEY_F4, KEY_F9 = 0xFFBE, 0xFFC0, 0xFFC1, 0xFFC6
+ORCA_LOCK_WAIT = 1800.0  # another run under Orca may hold the lock for a whole innings
+
+# The speech server's own voice for a stand-in: how long espeak-ng takes to say the text at the
+# rate asked, in silence. Each begun utterance is logged with the time it began, and END once it
+# has been said to its end (an utterance cut short is killed before).
+VOICE_SCRIPT = r"""#!/bin/sh
+t=$(mktemp); cat > "$t.txt"
+espeak-ng -s "$1" -w "$t" -f "$t.txt" 2>/dev/null
+b=$(stat -c %s "$t")
+printf '%s %s\n' "$(date +%s.%N)" "$(tr '\n' ' ' < "$t.txt")" >> "$2"
+rm -f "$t" "$t.txt"
+sleep "$(awk -v b="$b" 'BEGIN { printf "%.3f", (b - 44) / 44100 }')"
+printf '%s END\n' "$(date +%s.%N)" >> "$2"
+"""
+
+
+def orca_lock():
+    """The one lock of this user's Orca runs (scripts/listen, the tests), held until exit."""
+    path = "/tmp/bailsnap-orca-%d.lock" % os.getuid()
+    handle = open(path, "a")
+    until = time.monotonic() + ORCA_LOCK_WAIT
+    while True:
+        try:
+            fcntl.flock(handle, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return handle
+        except BlockingIOError:
+            if time.monotonic() > until:
+                raise TimeoutError("another run under Orca kept " + path)
+            time.sleep(0.5)
+
+
+def start_speech_server(desktop, folder, rate):
+    """A speech server of the desktop's own, speaking with the paced stand-in voice at `rate`
+    (the server's -100 to 100); returns the log of what began to be heard."""
+    conf = os.path.join(folder, "speechd")
+    os.makedirs(os.path.join(conf, "modules"))
+    voice = os.path.join(folder, "voice.sh")
+    heard = os.path.join(folder, "heard.log")
+    with open(voice, "w") as f:
+        f.write(VOICE_SCRIPT)
+    os.chmod(voice, 0o755)
+    with open(os.path.join(conf, "speechd.conf"), "w") as f:
+        f.write('AddModule "paced" "sd_generic" "paced.conf"\nDefaultModule paced\n'
+                'DefaultRate %d\nLogDir "%s"\n'
+                # The stand-in plays nothing; an output it can open without a sound card.
+                'AudioOutputMethod "libao"\n' % (rate, folder))
+    with open(os.path.join(conf, "modules", "paced.conf"), "w") as f:
+        f.write('GenericExecuteSynth "printf %%s \\\'$DATA\\\' | %s $RATE %s"\n'
+                'GenericRateAdd 175\nGenericRateMultiply 100\nGenericRateForceInteger 1\n'
+                'GenericLanguage "en" "en" "utf-8"\nAddVoice "en" "MALE1" "en"\n'
+                % (voice, heard))
+    socket = os.path.join(folder, "speechd.sock")
+    desktop.start(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-c", "unix_socket",
+                   "-S", socket, "-P", os.path.join(folder, "speechd.pid")])
+    os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + socket
+    poll(lambda: os.path.exists(socket), WAIT, "the speech server", pumping=False)
+    return heard
 
 
 class Desktop:
@@ -115,7 +180,9 @@ class Game:
     def _showing(self, event):
         try:
             if event.detail1 == 1 and event.source.get_role() == self.atspi.Role.NOTIFICATION:
-                self.notices.append(event.source.get_name())
+                # The words are the notice's label's, which a braille display shows too.
+                label = event.source.get_child_at_index(0)
+                self.notices.append(label.get_name() if label is not None else "")
         except Exception:  # the object may be gone already
             pass
 
@@ -189,7 +256,7 @@ def find(root, test):
     return found
 
 
-def press(atspi, window, name):
+def press_button(atspi, window, name):
     button = poll(lambda: find(window, lambda o: o.get_role() == atspi.Role.PUSH_BUTTON and
                                o.get_name() == name), WAIT, "the button " + repr(name))[0]
     atspi.Action.do_action(button, 0)
@@ -293,6 +360,7 @@ def play(game_path, listen=False, innings=1):
         orca_log = os.path.join(folder, "orca.log")
         orca = None
         if listen:
+            lock = orca_lock()  # held until the program ends
             orca = desktop.start(["orca", "-u", os.path.join(folder, "orca"),
                                   "--debug-file", orca_log])
             # Orca takes the keyboard once it is up; a game started before would race it.
@@ -358,10 +426,10 @@ def play(game_path, listen=False, innings=1):
             # The boxes are answered through their buttons' actions rather than keys: the game
             # may end straight after, and Qt's bridge would leak a key event still waiting for
             # the accessibility registry's answer.
-            press(Atspi, closed, "OK")
+            press_button(Atspi, closed, "OK")
             again = game.wait_window("Play Again?")
             game.listen(game.after_key * 3)
-            press(Atspi, again, "Yes" if number < innings else "No")
+            press_button(Atspi, again, "Yes" if number < innings else "No")
             faults += ["innings %d: %s" % (number, f)
                        for f in notice_faults(game.notices[start:], box)]
         until = time.monotonic() + WAIT
@@ -384,6 +452,297 @@ def play(game_path, listen=False, innings=1):
         if "BAILSNAP_EAR_KEEP" not in os.environ:
             shutil.rmtree(folder, ignore_errors=True)
     return game, faults, heard
+
+
+def play_heard(game_path, rate=0):
+    """Plays one innings by keys under Orca, the game speaking through a speech server of its
+    own with the paced stand-in voice: two overs at the starting pace, the situation key, two at
+    Normal, three at Fast, Super Fast to the all-out box. Returns what happened, with times."""
+    lock = orca_lock()
+    folder = tempfile.mkdtemp(prefix="bailsnap-hear-")
+    desktop = Desktop(folder)
+    run = {"keys": [], "faults": []}
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+        Atspi.init()
+        game = Game(Atspi)
+        heard_log = start_speech_server(desktop, folder, rate)
+        orca_log = os.path.join(folder, "orca.log")
+        orca = desktop.start(["orca", "-u", os.path.join(folder, "orca"),
+                              "--debug-file", orca_log])
+        poll(lambda: game.find_app("orca"), WAIT, "Orca to start")
+        notices_log = os.path.join(folder, "notices.log")
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   BAILSNAP_NOTICE_LOG=notices_log)
+        output = open(os.path.join(folder, "game.out"), "w")
+        bailsnap = desktop.start([game_path], env=env, stdout=output, stderr=output)
+        game.after_key = 0.3
+
+        game.wait_window("Introduction")
+        game.wait_focus("Play")
+        game.key(KEY_SPACE)
+        game.wait_window("Select players")
+        game.wait_focus("Batsman 1")
+        game.key(KEY_TAB, 13)
+        game.wait_focus("England")
+        game.key(KEY_SPACE)
+        game.key(KEY_TAB, 9)
+        game.wait_focus("Batsman 1")
+        game.key(KEY_TAB, 11)
+        game.wait_focus("Continue")
+        game.key(KEY_SPACE)
+        game.wait_window("Bailsnap")
+        game.wait_focus("Play")
+
+        def told(pattern):
+            if not os.path.exists(notices_log):
+                return False
+            with open(notices_log, errors="replace") as f:
+                return re.search(pattern, f.read())
+
+        def press(keysym, name, speed=None):
+            run["keys"].append((time.time(), name, speed))
+            game.key(keysym)
+
+        press(KEY_SPACE, "Space", "starting pace")
+        poll(lambda: told(r"End of over 2\.|\b2 overs,"), INNINGS_WAIT, "two overs")
+        press(KEY_F9, "F9")
+        # The player hears the situation out before the next key.
+        try:
+            poll(lambda: heard_said(heard_log, r"after 2 overs"), 10.0, "the situation")
+        except TimeoutError:
+            pass  # told as a fault from the logs
+        game.listen(0.5)
+        press(KEY_F4, "F4", "Normal")
+        poll(lambda: told(r"End of over 5\.|\b5 overs,|all out"), INNINGS_WAIT, "five overs")
+        press(KEY_F3, "F3", "Fast")
+        poll(lambda: told(r"End of over 8\.|\b8 overs,|all out"), INNINGS_WAIT, "eight overs")
+        press(KEY_F1, "F1", "Super Fast")
+        closed = game.wait_window("Innings Closed", INNINGS_WAIT)
+        run["box"] = time.time()
+        run["box_text"] = " ".join(o.get_name() for o in find(
+            closed, lambda o: o.get_role() == Atspi.Role.LABEL))
+        # The player listens to the end of the innings' news before answering the box.
+        try:
+            poll(lambda: heard_said(heard_log, r"all out for \d+\. The innings is over"), 40.0,
+                 "the all-out words")
+        except TimeoutError:
+            pass  # told as a fault from the logs
+        game.listen(2.0)
+        # In a box the situation key reads the box's question and the score.
+        press(KEY_F9, "F9 in the box")
+        try:
+            poll(lambda: heard_said(heard_log, r"[Aa]ll out for \d+ after \d+ overs?"), 10.0,
+                 "the situation in the box")
+        except TimeoutError:
+            run["faults"].append("F9 in the all-out box was not answered")
+        game.listen(2.0)
+        press_button(Atspi, closed, "OK")
+        again = game.wait_window("Play Again?")
+        game.listen(1.0)
+        press_button(Atspi, again, "No")
+        until = time.monotonic() + WAIT
+        while bailsnap.poll() is None and time.monotonic() < until:
+            pump()
+            time.sleep(0.01)
+        output.close()
+        with open(output.name, errors="replace") as said:
+            printed = said.read()
+        if bailsnap.returncode != 0:
+            run["faults"].append("the game ended with %s:\n%s" % (bailsnap.returncode,
+                                                                 printed[-6000:]))
+        run["faults"] += ["the game printed: " + line for line in unexpected_lines(printed)]
+        orca.terminate()
+        orca.wait(WAIT)
+        run["notices"] = read_timed(notices_log, kinds=True)
+        run["heard"] = read_timed(heard_log)
+        with open(orca_log, errors="replace") as f:
+            log = f.read()
+        run["presses"] = set(re.findall(r"PROCESS ATSPI_KEY_PRESSED_EVENT: '(\w+)'", log))
+        # Orca's log is stamped with the time of day.
+        def stamp(t):
+            return time.strftime("%H:%M:%S", time.localtime(t)) + ("%.6f" % (t % 1))[1:]
+        # At Super Fast, from the first news after its key to the box.
+        super_fast = next(t for t, _, speed in run["keys"] if speed == "Super Fast")
+        first_ball = next((t for t, kind, _ in run["notices"] if kind != "answer" and
+                           t > super_fast), super_fast)
+        innings = (stamp(first_ball), stamp(run["box"]))
+        run["floods"] = sum(1 for line in log.splitlines() if "due to flood" in line and
+                            innings[0] <= line[:15] <= innings[1])
+        with open(os.path.join(folder, "run.json"), "w") as f:
+            json.dump(dict(run, presses=sorted(run["presses"])), f)
+    finally:
+        desktop.close()
+        lock.close()
+        if "BAILSNAP_EAR_KEEP" not in os.environ:
+            shutil.rmtree(folder, ignore_errors=True)
+    return run
+
+
+def heard_said(path, pattern):
+    if not os.path.exists(path):
+        return False
+    with open(path, errors="replace") as f:
+        return re.search(pattern, f.read())
+
+
+def read_timed(path, kinds=False):
+    """The lines of a log of "TIME [KIND] TEXT"."""
+    lines = []
+    if not os.path.exists(path):
+        return lines
+    with open(path, errors="replace") as f:
+        for line in f:
+            parts = line.rstrip("\n").split(" ", 2 if kinds else 1)
+            if len(parts) == (3 if kinds else 2):
+                lines.append((float(parts[0]),) + tuple(parts[1:]))
+    return lines
+
+
+def plain(text):
+    return " ".join(text.split())
+
+
+def brief(sentence):
+    """A wicket's words without the score."""
+    return re.sub(r", (?:\d+ for \d+|\d+ without loss|all out for \d+)\.$", "", sentence)
+
+
+def sentences(text):
+    return [s for s in re.split(r"(?<=\.) (?=[A-Z0-9])", text) if s]
+
+
+def report(run):
+    """Each notice beside when it began to be heard, by the speed it came at."""
+    # The speech server's voice says a text sentence by sentence: a notice has begun to be
+    # heard when its first sentence has.
+    heard = []
+    whole = []  # each sentence said to its end
+    for t, text in run["heard"]:
+        if text == "END":
+            if heard:
+                whole.append(heard[-1][1])
+        else:
+            heard.append((t, plain(text)))
+    speeds = [(t, speed) for t, _, speed in run["keys"] if speed]
+    f9 = [t for t, name, _ in run["keys"] if name == "F9"]
+    rows = []
+    for t, kind, text in run["notices"]:
+        speed = [s for at, s in speeds if at <= t + 0.001]
+        rows.append({"at": t, "kind": kind, "text": plain(text), "began": None,
+                     "speed": speed[-1] if speed else "starting pace"})
+    # Each sentence heard belongs to the latest notice given before it that begins so: what is
+    # not said at once is replaced by newer news, and important news heard in brief begins with
+    # its words before the score.
+    for h, said in heard:
+        for row in reversed(rows):
+            if row["at"] > h + 0.05 or row["began"] is not None:
+                continue
+            first = sentences(row["text"])[0]
+            if said == first or (row["kind"] == "important" and said.rstrip(".") == brief(first)):
+                row["began"] = h
+                break
+    # Who, how and for how many, with the score or in brief when told with later news.
+    wicket = re.compile(r"Out! \S+ [a-z ]+ for \d+")
+    said_wickets = [m.group(0) for said in whole for m in wicket.finditer(said)]
+    summary = {}
+    for row in rows:
+        s = summary.setdefault(row["speed"], {"lags": [], "wickets": 0, "wickets_heard": 0,
+                                              "routine": 0, "dropped": 0, "twice": 0})
+        if row["began"] is not None and row["kind"] != "answer":
+            s["lags"].append(row["began"] - row["at"])
+        if row["kind"] == "routine":
+            s["routine"] += 1
+            s["dropped"] += row["began"] is None
+        for m in wicket.finditer(row["text"]):
+            s["wickets"] += 1
+            times = said_wickets.count(m.group(0))
+            s["wickets_heard"] += times >= 1
+            s["twice"] += times > 1
+    situation = next((r for r in rows if r["kind"] == "answer" and "On strike" in r["text"]),
+                     None)
+    all_out = next((r for r in rows if "all out for" in r["text"]), None)
+    return rows, summary, {
+        "situation_lag": (situation["began"] - f9[0]) if situation and situation["began"]
+        and f9 else None,
+        "all_out_after_box": (all_out["began"] - run["box"]) if all_out and all_out["began"]
+        else None,
+    }
+
+
+def median(values):
+    values = sorted(values)
+    if not values:
+        return None
+    mid = len(values) // 2
+    return values[mid] if len(values) % 2 else (values[mid - 1] + values[mid]) / 2
+
+
+SPEED_ORDER = ["starting pace", "Normal", "Fast", "Super Fast"]
+BOUND = 2.5  # a ball's news is heard within about 2 s of it, or not at all
+# Wickets that fall close together at Super Fast are each told (who, how, his runs): a cluster at
+# the end of the innings keeps the all-out words a while behind the box.
+ALL_OUT_BOUND = 15.0
+
+
+def hear_faults(run):
+    rows, summary, extra = report(run)
+    faults = list(run["faults"])
+    for speed in ("starting pace", "Normal", "Super Fast"):
+        s = summary.get(speed)
+        if s is None:
+            faults.append("nothing was told at %s" % speed)
+            continue
+        late = [lag for lag in s["lags"] if lag > BOUND]
+        if late and speed != "Super Fast":
+            faults.append("%s: %d notices heard more than %.1f s after their ball, the worst "
+                          "%.1f s" % (speed, len(late), BOUND, max(late)))
+    wickets = sum(s["wickets"] for s in summary.values())
+    heard = sum(s["wickets_heard"] for s in summary.values())
+    twice = sum(s["twice"] for s in summary.values())
+    if wickets != 10 or heard != 10 or twice:
+        faults.append("%d wickets told, %d heard, %d heard twice" % (wickets, heard, twice))
+    if extra["all_out_after_box"] is None or extra["all_out_after_box"] > ALL_OUT_BOUND:
+        faults.append("the all-out words were heard %s s after the box opened"
+                      % extra["all_out_after_box"])
+    if extra["situation_lag"] is None or extra["situation_lag"] > 1.0:
+        faults.append("the situation was heard %s s after F9" % extra["situation_lag"])
+    for key in ("F1", "F9"):
+        if key not in run["presses"]:
+            faults.append("Orca never had the press of %s (it had %s)"
+                          % (key, sorted(run["presses"])))
+    if run["floods"]:
+        faults.append("Orca reported a flood %d times" % run["floods"])
+    return faults
+
+
+def print_report(run, rate):
+    rows, summary, extra = report(run)
+    start = rows[0]["at"] if rows else 0.0
+    for row in rows:
+        began = "dropped" if row["began"] is None else "heard %+6.2f s" % (
+            row["began"] - row["at"])
+        print("%8.2f  %-13s %-9s %-14s %s" % (row["at"] - start, row["speed"], row["kind"],
+                                              began, row["text"]))
+    print()
+    print("rate %d | speed | median lag | worst lag | wickets heard | routine dropped | "
+          "heard twice" % rate)
+    for speed in SPEED_ORDER:
+        s = summary.get(speed)
+        if s is None:
+            continue
+        m = median(s["lags"])
+        print("| %s | %s | %s | %d of %d | %d of %d | %d |" % (
+            speed, "-" if m is None else "%.2f s" % m,
+            "-" if not s["lags"] else "%.2f s" % max(s["lags"]),
+            s["wickets_heard"], s["wickets"], s["dropped"], s["routine"], s["twice"]))
+    print("situation heard %s s after F9; all-out words %s s after the box opened; Orca had "
+          "the presses of %s; flood reports: %d" % (
+              extra["situation_lag"] and round(extra["situation_lag"], 2),
+              extra["all_out_after_box"] and round(extra["all_out_after_box"], 2),
+              ", ".join(sorted(run["presses"])), run["floods"]))
 
 
 def notice_faults(notices, box):
@@ -423,20 +782,30 @@ def main():
     parser.add_argument("game")
     mode = parser.add_mutually_exclusive_group(required=True)
     mode.add_argument("--check", action="store_true")
-    mode.add_argument("--listen", metavar="WAV")
+    mode.add_argument("--hear", action="store_true")
+    mode.add_argument("--listen", action="store_true")
     mode.add_argument("--list", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--rate", type=int, default=0,
+                        help="the speech server's rate, -100 to 100 (0: its default)")
     args = parser.parse_args()
     if args.list:
         print(json.dumps(listing()))
         return 0
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    game, faults, heard = play(os.path.abspath(args.game), args.listen is not None,
-                               1 if args.listen else CHECKED_INNINGS)
-    if args.listen:
-        print("\n".join("%s  %s" % said for said in heard))
-        subprocess.run(["espeak-ng", "-w", args.listen, ". ".join(s for _, s in heard)],
-                       check=True)
+    if args.hear or args.listen:
+        if "BAILSNAP_EAR_RUN" in os.environ:  # the record of a run kept before, read again
+            with open(os.environ["BAILSNAP_EAR_RUN"]) as f:
+                run = json.load(f)
+            run["presses"] = set(run["presses"])
+        else:
+            run = play_heard(os.path.abspath(args.game), args.rate)
+        if args.listen:
+            print_report(run, args.rate)
+            faults = run["faults"]
+        else:
+            faults = hear_faults(run)
     else:
+        game, faults, _ = play(os.path.abspath(args.game), False, CHECKED_INNINGS)
         print("%d notices, the last: %r" % (len(game.notices), game.notices[-3:]))
     for fault in faults:
         print("FAULT: " + fault, file=sys.stderr)

@@ -25,6 +25,7 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -190,7 +191,11 @@ struct MonkeyGame {
                 box->selectAll();
                 const QString& name =
                     names()[static_cast<std::size_t>(pick(static_cast<int>(names().size())))];
-                if (pick(2) == 0 && name.size() < 40) {
+                // QTest types only printable ASCII; any other name is pasted.
+                const bool typeable = std::all_of(name.begin(), name.end(), [](QChar c) {
+                    return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+                });
+                if (pick(2) == 0 && name.size() < 40 && typeable) {
                     QTest::keyClicks(box, name); // typed
                 } else {
                     box->insert(name); // pasted

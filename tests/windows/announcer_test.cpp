@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -39,8 +40,10 @@ void listen(QAccessibleEvent* event) {
         heard->redescribed.push_back(event->object());
     } else if (event->type() == QAccessible::ObjectShow) {
         QAccessibleInterface* shown = event->accessibleInterface();
-        if (shown != nullptr && shown->role() == QAccessible::Notification) {
-            heard->notices.push_back(shown->text(QAccessible::Name));
+        // A notice's words are its label's, which a braille display shows too.
+        if (shown != nullptr && shown->role() == QAccessible::Notification &&
+            shown->childCount() == 1) {
+            heard->notices.push_back(shown->child(0)->text(QAccessible::Name));
         }
     }
 }
@@ -93,6 +96,17 @@ protected:
     }
 };
 
+// The keys that reach the application as presses, as a screen reader's bridge sees them.
+struct KeyPresses : QObject {
+    QList<int> keys;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            keys.push_back(static_cast<QKeyEvent*>(event)->key());
+        }
+        return false;
+    }
+};
+
 // Three singles, then an appeal given out bowled every ball.
 int singlesThenWickets(int n, int& ball) {
     if (innings::isBallTableN(n) && ++ball <= 3) {
@@ -103,7 +117,9 @@ int singlesThenWickets(int n, int& ball) {
 
 // Catches an innings a screen reader hears nothing of: the ball, the wicket with who and the
 // score, the over, the appeal while it is held, the button's new meaning, a speed key and the
-// situation key each raise a notice in their words; and every figure that changes says so.
+// situation key each raise a notice in their words; the keys arrive as presses, which a screen
+// reader hears; and the figures say what they mark when read, with no event for each change,
+// which would flood a screen reader every ball.
 TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     int ball = 0;
     random.fallback = [&ball](int n) { return singlesThenWickets(n, ball); };
@@ -113,12 +129,17 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     QString strike;
     QString appeal;
     QString overs;
+    KeyPresses presses;
+    bool speedMenuOpened = false;
+    qApp->installEventFilter(&presses);
     int step = 0;
     pump.onWait = [&] {
         ++step;
         const innings::Innings* inn = flow.innings();
         if (step == 1) {
             EXPECT_TRUE(heardOne(QStringLiteral("The button now reads Declare.")));
+            h.renamed.clear();
+            h.redescribed.clear();
         }
         // Ball 4's appeal, held: the third ball's single changed the strike to the right.
         if (inn->wickets() == 0 && inn->ballno() == 4 && appeal.isEmpty() &&
@@ -129,6 +150,9 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
         }
         if (inn->oversdone() == 2 && inn->ballno() == 1 && !heardOne(QStringLiteral("On strike"))) {
             key(board, static_cast<Qt::Key>(speech::kSituationKey));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            speedMenuOpened = QApplication::activePopupWidget() != nullptr;
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
             key(board, Qt::Key_F1);
         }
     };
@@ -138,7 +162,6 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     // The button's new meaning is still being told over the first two balls.
     EXPECT_FALSE(heardOne(QStringLiteral("One run, 1 without loss.")));
     EXPECT_TRUE(heardOne(QStringLiteral("One run, 3 without loss.")));
-    EXPECT_TRUE(heardOne(QStringLiteral("Appeal!")));
     EXPECT_TRUE(heardOne(QStringLiteral("Out! G.Fairweather bowled for 1, 3 for 1.")));
     EXPECT_TRUE(heardOne(QStringLiteral("for 3. End of over 1.")))
         << h.notices.join(u'|').toStdString();
@@ -153,14 +176,23 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     EXPECT_TRUE(strike.endsWith(QStringLiteral(", on strike"))) << strike.toStdString();
     EXPECT_TRUE(overs.endsWith(QStringLiteral(", ball 4 of the next over under way")))
         << overs.toStdString();
-    EXPECT_TRUE(h.renamed.contains(board->control(QStringLiteral("Total"))));
+    const auto figures = [](const QList<QObject*>& told) {
+        return std::count_if(told.begin(), told.end(), [](QObject* o) {
+            return dynamic_cast<windows::Label*>(o) != nullptr;
+        });
+    };
+    EXPECT_EQ(figures(h.renamed), 0);
+    EXPECT_EQ(figures(h.redescribed), 0);
+    EXPECT_TRUE(presses.keys.contains(speech::kSituationKey));
+    EXPECT_TRUE(presses.keys.contains(Qt::Key_F1));
+    EXPECT_TRUE(presses.keys.contains(Qt::Key_S));
+    EXPECT_TRUE(speedMenuOpened);
     // The Speed menu names the speed in force, without a check mark.
     auto* speedMenu = board->findChild<QMenu*>(QStringLiteral("mnuSpeed"));
     ASSERT_NE(speedMenu, nullptr);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(speedMenu)->text(QAccessible::Description),
               QStringLiteral("Speed: Super Fast, a ball every 0.05 seconds."));
     EXPECT_FALSE(board->speedAction(innings::Speed::mnussfast)->isCheckable());
-    EXPECT_TRUE(h.redescribed.contains(board->control(QStringLiteral("bat1"))));
 }
 
 // Catches a control a screen reader can reach but not name, a shape or ruling line read as an

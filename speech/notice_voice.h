@@ -1,0 +1,37 @@
+// The screen reader as the voice, when no speech server answers the game: each utterance is an
+// accessible notification, shown afresh with its words, which a screen reader says as it appears
+// and a braille display shows.
+#pragma once
+
+#include "innings/services.h"
+#include "speech/voice.h"
+
+#include <array>
+
+class QWidget;
+
+namespace speech {
+
+class NoticeVoice final : public Voice {
+public:
+    // The notices are children of `host`, which they leave as it looks, and go with it. The
+    // screen reader queues what it is given and never tells when it is done: with a clock, a
+    // routine utterance is dropped while the reader is reckoned to be still speaking.
+    NoticeVoice(QWidget* host, innings::Clock* clock);
+
+    int say(const QString& text, Urgency urgency) override;
+    void stop() override {}
+
+private:
+    void over(int id);
+
+    // A few notices in turn, so that a screen reader that reads a notice's words a moment after
+    // it appeared still finds that notice's words.
+    std::array<QWidget*, 4> notices_{};
+    std::size_t next_ = 0;
+    innings::Clock* clock_;
+    innings::Clock::Time busyUntil_{};
+    int lastId_ = 0;
+};
+
+} // namespace speech

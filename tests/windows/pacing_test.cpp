@@ -1,0 +1,306 @@
+// What the announcer gives a voice, and when: routine news only while it is fresh and never
+// behind other speech, important news in order and once, several together, and the player's
+// questions ahead of routine news. The voice is a fake that speaks as the speech server does
+// (a routine utterance is dropped while anything is said; others queue) at a set pace.
+#include "innings/ball_notice.h"
+#include "innings/innings.h"
+#include "innings/plan.h"
+#include "speech/announcer.h"
+
+#include <QRegularExpression>
+#include <chrono>
+#include <deque>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+using innings::Clock;
+using innings::Rank;
+using plan::Ball;
+using plan::Step;
+using speech::Urgency;
+
+class SetClock final : public Clock {
+public:
+    Time now() override { return now_; }
+    Time now_{};
+};
+
+struct Heard {
+    QString text;
+    Urgency urgency;
+    Clock::Time began;
+};
+
+// Says each utterance for `perWord` a word; what it has begun is heard. Like a server, it tells
+// what has begun and ended as the time passes, never from inside say().
+class PacedVoice final : public speech::Voice {
+public:
+    PacedVoice(SetClock& clock, Clock::Time perWord) : clock_(clock), perWord_(perWord) {}
+
+    int say(const QString& text, Urgency urgency) override {
+        const int id = ++lastId_;
+        if (urgency == Urgency::Routine && (speaking_ != 0 || !queued_.empty())) {
+            cut_.push_back(id);
+            return id;
+        }
+        if (urgency == Urgency::Answer) {
+            // Ahead of what waits, cutting short what is said.
+            queued_.push_front({id, text, urgency, hurried_});
+            stop();
+        } else {
+            queued_.push_back({id, text, urgency, hurried_});
+        }
+        if (speaking_ == 0) {
+            begin();
+        }
+        return id;
+    }
+    void hurry(bool faster) override { hurried_ = faster; }
+    void stop() override {
+        if (speaking_ != 0) {
+            cut_.push_back(speaking_);
+            speaking_ = 0;
+            if (!queued_.empty()) {
+                begin();
+            }
+        }
+    }
+
+    // Lets the time pass to `t`, telling the announcer of each utterance over on the way.
+    void passTo(Clock::Time t) {
+        for (;;) {
+            tellOver();
+            if (speaking_ == 0 || endsAt_ > t) {
+                break;
+            }
+            clock_.now_ = endsAt_;
+            over_.push_back(speaking_);
+            speaking_ = 0;
+            if (!queued_.empty()) {
+                begin();
+            }
+        }
+        clock_.now_ = std::max(clock_.now_, t);
+        tellOver();
+    }
+    void tellOver() {
+        while (!begun_.empty()) {
+            const int id = begun_.front();
+            begun_.pop_front();
+            Q_EMIT began(id);
+        }
+        while (!cut_.empty() || !over_.empty()) {
+            const bool whole = cut_.empty();
+            auto& from = whole ? over_ : cut_;
+            const int id = from.front();
+            from.pop_front();
+            Q_EMIT ended(id, whole);
+        }
+    }
+
+    std::vector<Heard> heard;
+
+private:
+    struct Utterance {
+        int id;
+        QString text;
+        Urgency urgency;
+        bool hurried;
+    };
+    void begin() {
+        const Utterance u = queued_.front();
+        queued_.pop_front();
+        speaking_ = u.id;
+        heard.push_back({u.text, u.urgency, clock_.now_});
+        begun_.push_back(u.id);
+        // Hurried, at about 235 words a minute for 175.
+        const Clock::Time perWord = u.hurried ? perWord_ * 3 / 4 : perWord_;
+        endsAt_ = clock_.now_ + perWord * (u.text.count(u' ') + 1);
+    }
+
+    SetClock& clock_;
+    Clock::Time perWord_;
+    int lastId_ = 0;
+    int speaking_ = 0;
+    bool hurried_ = false;
+    Clock::Time endsAt_{};
+    std::deque<Utterance> queued_;
+    std::deque<int> begun_, cut_, over_; // begun; dropped or cut; said to the end
+};
+
+class Pacing : public ::testing::Test {
+protected:
+    SetClock clock;
+    PacedVoice voice{clock, 300ms};
+    speech::Announcer announcer{voice, &clock};
+
+    QStringList heard() const {
+        QStringList said;
+        for (const Heard& h : voice.heard) {
+            said.push_back(h.text);
+        }
+        return said;
+    }
+};
+
+// Catches routine news queued behind other speech (heard late) or cut off by the next ball:
+// it waits at most while it is fresh, the newest replacing what was not said.
+TEST_F(Pacing, routineNewsWaitsForNothingAndTheNewestReplacesWhatIsUnsaid) {
+    announcer.announce(QStringLiteral("One run, 1 without loss."), Rank::Ball); // 1.5 s
+    voice.passTo(1s);
+    announcer.announce(QStringLiteral("Two runs, 3 without loss."), Rank::Ball);
+    voice.passTo(1200ms);
+    announcer.announce(QStringLiteral("Four runs, 7 without loss."), Rank::Ball);
+    voice.passTo(4s);
+    announcer.announce(QStringLiteral("A long routine line of ten words to say here."));
+    voice.passTo(5s);
+    announcer.announce(QStringLiteral("Stale."), Rank::Over); // still unsaid 1.5 s on: dropped
+    voice.passTo(8s);
+    EXPECT_EQ(heard(),
+              (QStringList{QStringLiteral("One run, 1 without loss."),
+                           QStringLiteral("Four runs, 7 without loss."),
+                           QStringLiteral("A long routine line of ten words to say here.")}));
+    EXPECT_EQ(voice.heard[1].began, 1500ms);
+}
+
+// Catches a wicket lost behind routine news, told twice, or told out of order: important news
+// cuts routine news short, and what comes while it is said is said next, together, once.
+TEST_F(Pacing, importantNewsIsSaidInOrderOnceAndCloseOnesTogether) {
+    announcer.announce(QStringLiteral("Dot ball, a long line of routine news."), Rank::Ball);
+    voice.passTo(200ms);
+    announcer.announce(QStringLiteral("Out! A bowled for 1, 3 for 1."), Rank::Highlight);
+    voice.passTo(300ms);
+    // B waits in the voice behind A; C and D, which come while it waits, go together after it.
+    announcer.announce(QStringLiteral("Out! B caught for 0, 3 for 2."), Rank::Highlight);
+    announcer.announce(QStringLiteral("One run, 4 for 2."), Rank::Ball);
+    announcer.announce(QStringLiteral("Out! C stumped for 2, 4 for 3."), Rank::Highlight);
+    announcer.announce(QStringLiteral("Out! D run out for 0, 4 for 4."), Rank::Highlight);
+    voice.passTo(20s);
+    EXPECT_EQ(heard(), (QStringList{QStringLiteral("Dot ball, a long line of routine news."),
+                                    QStringLiteral("Out! A bowled for 1, 3 for 1."),
+                                    QStringLiteral("Out! B caught for 0, 3 for 2."),
+                                    QStringLiteral("Out! C stumped for 2, 4 for 3. Out! D run out "
+                                                   "for 0, 4 for 4.")}));
+    EXPECT_EQ(voice.heard[1].began, 200ms);
+}
+
+// Catches the situation key answered behind other speech, twice for two presses, or the
+// wicket it cut short lost.
+TEST_F(Pacing, theSituationComesAheadOfRoutineNewsAndOnceHoweverOftenAsked) {
+    const QString situation = QStringLiteral("12 for 1 after 3 overs.");
+    const QString speed = QStringLiteral("Speed: Normal, a ball every second.");
+    announcer.announce(QStringLiteral("Dot ball, a long line of routine news."), Rank::Ball);
+    voice.passTo(100ms);
+    announcer.answer(situation);
+    announcer.answer(situation);
+    announcer.announce(QStringLiteral("One run, 13 for 1."), Rank::Ball);
+    voice.passTo(10s);
+    announcer.answer(situation);
+    voice.passTo(10500ms);
+    announcer.answer(speed);
+    voice.passTo(20s);
+    const QString wicket = QStringLiteral("Out! A bowled for 1, 12 for 2.");
+    announcer.announce(wicket, Rank::Highlight);
+    voice.passTo(20500ms);
+    announcer.answer(situation); // the wicket is cut short and told again after it
+    voice.passTo(30s);
+    EXPECT_EQ(heard(), (QStringList{QStringLiteral("Dot ball, a long line of routine news."),
+                                    situation, situation, speed, wicket, situation, wicket}));
+    EXPECT_EQ(voice.heard[1].began, 100ms);
+    EXPECT_EQ(voice.heard[3].began, 10500ms);
+    EXPECT_EQ(voice.heard[5].began, 20500ms);
+}
+
+struct InningsCase {
+    const char* what;
+    std::optional<innings::Speed> speed; // none: the pace every innings starts at
+    Clock::Time perWord;                 // the voice's pace: about 200 and 130 words a minute
+};
+
+class PlannedPacing : public ::testing::TestWithParam<InningsCase> {};
+
+// Catches a backlog at any speed or rate, and a wicket lost, repeated or out of order: every
+// ball of an innings of runs and ten wickets goes to the announcer as the game gives it.
+TEST_P(PlannedPacing, everyWicketIsHeardOnceAndNothingIsHeardLate) {
+    const InningsCase& c = GetParam();
+    plan::PlannedInnings p;
+    std::vector<Step> steps;
+    for (int w = 0; w < innings::kBatsmen - 1; ++w) {
+        steps = steps + plan::repeat(Ball::One, 7) + plan::repeat(Ball::Four, 3) +
+                plan::repeat(Ball::Dot, 12) + std::vector<Step>{{Ball::Out, 1 + w % 5}};
+    }
+    p.steps = steps;
+    bool chosen = false;
+    p.stopWhen = [&] {
+        if (!chosen && c.speed) {
+            chosen = true;
+            p.innings.chooseSpeed(*c.speed);
+        }
+        return false;
+    };
+    p.innings.load({"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11"});
+    p.play();
+    ASSERT_EQ(p.last().wickets, innings::kBatsmen - 1);
+
+    SetClock clock;
+    PacedVoice voice(clock, c.perWord);
+    speech::Announcer announcer(voice, &clock);
+    const double balldelay = c.speed ? innings::speedSetting(*c.speed).balldelay : 1.0;
+    // Who, how and for how many: with the score, or in brief when told with later news.
+    const QRegularExpression wicket(QStringLiteral(R"(Out! \S+ [a-z ]+ for \d+)"));
+    const auto wickets = [&wicket](const QString& text, std::vector<std::string>& into) {
+        for (auto it = wicket.globalMatch(text); it.hasNext();) {
+            into.push_back(it.next().captured().toStdString());
+        }
+    };
+    std::vector<std::string> fell;
+    std::multimap<QString, Clock::Time> bowled; // each notice, by the time of its ball
+    for (const plan::Snapshot& ball : p.balls) {
+        voice.passTo(ball.at);
+        const innings::Notice n =
+            innings::ballNotice(ball.ball, ball.board, innings::detailFor(balldelay));
+        const QString text = QString::fromStdString(n.text);
+        wickets(text, fell);
+        bowled.emplace(text, ball.at);
+        announcer.announce(n);
+    }
+    voice.passTo(p.last().at + 60s);
+
+    std::vector<std::string> heardFall;
+    for (const Heard& h : voice.heard) {
+        wickets(h.text, heardFall);
+        if (h.urgency == Urgency::Routine) {
+            // The latest ball of these words before they were heard.
+            std::optional<Clock::Time> ballAt;
+            for (auto [it, end] = bowled.equal_range(h.text); it != end; ++it) {
+                if (it->second <= h.began) {
+                    ballAt = it->second;
+                }
+            }
+            ASSERT_TRUE(ballAt) << h.text.toStdString();
+            EXPECT_LE(h.began - *ballAt, 2s) << h.text.toStdString();
+        }
+    }
+    ASSERT_EQ(fell.size(), 10U);
+    EXPECT_EQ(heardFall, fell) << "a wicket lost, repeated or out of order";
+    // The all-out words begin within a few seconds of the last ball.
+    EXPECT_TRUE(voice.heard.back().text.contains(QStringLiteral("all out for")));
+    EXPECT_LE(voice.heard.back().began - p.last().at, 6s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachPace, PlannedPacing,
+    ::testing::Values(InningsCase{"startingPaceQuickVoice", std::nullopt, 300ms},
+                      InningsCase{"startingPaceSlowVoice", std::nullopt, 460ms},
+                      InningsCase{"normalSlowVoice", innings::Speed::mnuSNormal, 460ms},
+                      InningsCase{"superFastQuickVoice", innings::Speed::mnussfast, 300ms},
+                      InningsCase{"superFastSlowVoice", innings::Speed::mnussfast, 460ms}),
+    [](const ::testing::TestParamInfo<InningsCase>& param) {
+        return std::string(param.param.what);
+    });
+
+} // namespace
