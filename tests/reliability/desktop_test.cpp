@@ -189,6 +189,9 @@ std::string surfaceTitled(const std::string& log, const std::string& title) {
         return {};
     }
     const std::size_t xdg = log.rfind("xdg_surface@", made);
+    if (xdg == std::string::npos) {
+        return {};
+    }
     const std::string xdgSurface = log.substr(xdg, made - xdg);
     const std::string from = "get_xdg_surface(new id " + xdgSurface + ", ";
     const std::size_t got = log.rfind(from, xdg);
@@ -196,7 +199,30 @@ std::string surfaceTitled(const std::string& log, const std::string& title) {
         return {};
     }
     const std::size_t start = got + from.size();
-    return log.substr(start, log.find(')', start) - start);
+    const std::size_t end = log.find(')', start);
+    return end == std::string::npos ? std::string() : log.substr(start, end - start);
+}
+
+// Whether `text` stands in the log at `at`. A log read while the game writes it may end in
+// mid-line, so a place looked for after another may not be there (npos).
+bool standsAt(const std::string& log, std::size_t at, std::string_view text) {
+    return at <= log.size() && log.compare(at, text.size(), text) == 0;
+}
+
+// Whether the newest window of that title has the keyboard, as the game's WAYLAND_DEBUG log
+// shows it: the newest wl_keyboard.enter names its surface, comes after the title (ids are used
+// again once let go), and the window has drawn itself (active) after it.
+bool keyboardOn(const std::string& log, const std::string& title) {
+    const std::string surface = surfaceTitled(log, title);
+    std::size_t enter = log.size();
+    do {
+        enter = log.rfind("wl_keyboard@", enter - 1);
+    } while (enter != std::string::npos && enter > 0 &&
+             !standsAt(log, log.find('.', enter), ".enter("));
+    return !surface.empty() && enter != std::string::npos &&
+           enter > log.rfind(".set_title(\"" + title + "\")") &&
+           standsAt(log, log.find("wl_surface@", enter), surface + ",") &&
+           log.find("-> " + surface + ".commit()", enter) != std::string::npos;
 }
 
 // A Wayland session of the test's own: weston in a window of the test's X server (its X11
@@ -270,6 +296,29 @@ private:
     std::optional<Shown> output_;
 };
 
+// The game's log is read while it writes it, so a read may stop at any byte: cut anywhere, the
+// window has the keyboard only once its commit after the enter is whole, and no cut throws out
+// of the wait.
+TEST(WaylandLog, aLogCutAnywhereSaysNotYetUntilTheWindowHasDrawnItself) {
+    const std::string log =
+        "[ 1000.001]  -> wl_compositor@4.create_surface(new id wl_surface@12)\n"
+        "[ 1000.002]  -> xdg_wm_base@8.get_xdg_surface(new id xdg_surface@13, wl_surface@12)\n"
+        "[ 1000.003]  -> xdg_surface@13.get_toplevel(new id xdg_toplevel@14)\n"
+        "[ 1000.004]  -> xdg_toplevel@14.set_title(\"Introduction\")\n"
+        "[ 1000.005] wl_keyboard@7.enter(25, wl_surface@12, array[0])\n"
+        "[ 1000.006] wl_keyboard@7.modifiers(26, 0, 0, 0, 0)\n"
+        "[ 1000.007]  -> wl_surface@12.attach(wl_buffer@30, 0, 0)\n"
+        "[ 1000.008]  -> wl_surface@12.commit()\n";
+    const std::string commit = "-> wl_surface@12.commit()";
+    const std::size_t drawn = log.rfind(commit) + commit.size();
+    for (std::size_t cut = 0; cut <= log.size(); ++cut) {
+        const std::string read = log.substr(0, cut);
+        bool has = false;
+        ASSERT_NO_THROW(has = keyboardOn(read, "Introduction")) << read;
+        EXPECT_EQ(has, cut >= drawn) << read;
+    }
+}
+
 // On Wayland a box is the scoreboard's child toplevel (xdg_toplevel.set_parent), and the
 // scoreboard's close box, drawn by Qt in its title bar, ends the game with the box open.
 TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
@@ -282,24 +331,7 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
 
     // The keys go to weston's window, and weston hands them to the window it activated.
     const auto hasKeyboard = [&](const std::string& title) {
-        return Player::waitFor(
-            [&] {
-                const std::string log = session_.output();
-                const std::string surface = surfaceTitled(log, title);
-                std::size_t enter = log.size();
-                do {
-                    enter = log.rfind("wl_keyboard@", enter - 1);
-                } while (enter != std::string::npos && enter > 0 &&
-                         log.compare(log.find('.', enter), 7, ".enter(") != 0);
-                // Ids are used again once let go: the enter has to come after the title. The
-                // window has taken the keyboard once it has drawn itself active after it.
-                return !surface.empty() && enter != std::string::npos &&
-                       enter > log.rfind(".set_title(\"" + title + "\")") &&
-                       log.compare(log.find("wl_surface@", enter), surface.size() + 1,
-                                   surface + ",") == 0 &&
-                       log.find("-> " + surface + ".commit()", enter) != std::string::npos;
-            },
-            kWindowWait);
+        return Player::waitFor([&] { return keyboardOn(session_.output(), title); }, kWindowWait);
     };
     ASSERT_TRUE(hasKeyboard("Introduction")) << session_.output();
     // Play; pressed again should the key come before the button has the focus.
