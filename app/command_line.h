@@ -1,4 +1,5 @@
-// The game's command line: it takes no arguments but --help and --version.
+// The game's command line: it takes no arguments but --help and --version, and refuses
+// anything else in one line naming it.
 #pragma once
 
 #include <optional>

@@ -439,7 +439,7 @@ TEST_F(Desktop, answersItsCommandLineAndTheLackOfADisplay) {
         {{}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", "no-such-compositor"}}, 1, noDisplay},
         {{"--version"}, {{"DISPLAY", std::nullopt}}, 0, "Bailsnap "},
         {{"--help"}, {}, 0, "usage: bailsnap"},
-        {{"--no-such-option"}, {}, 2, "usage: bailsnap"},
+        {{"--no-such-option"}, {}, 2, "bailsnap: unknown option '--no-such-option'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
