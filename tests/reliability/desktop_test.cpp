@@ -400,6 +400,31 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
                         << " to " << (*board)[2];
 }
 
+// The menu entry's StartupWMClass is the class the game's windows are mapped with (WM_CLASS),
+// which a desktop shell goes by to link the windows to the entry and its icon.
+TEST_F(Desktop, theWindowsBearTheClassTheMenuEntryNames) {
+    Player p(session_.display());
+    ASSERT_TRUE(p.connected());
+    session_.startGame(game_);
+    const auto intro = p.waitForWindow("Introduction");
+    ASSERT_TRUE(intro) << session_.output();
+    XClassHint hint{};
+    ASSERT_NE(XGetClassHint(p.display(), intro->id, &hint), 0);
+    const std::string windowClass = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    std::istringstream entry(readFile(DESKTOP_ENTRY));
+    std::string named;
+    for (std::string line; std::getline(entry, line);) {
+        if (line.rfind("StartupWMClass=", 0) == 0) {
+            named = line.substr(line.find('=') + 1);
+        }
+    }
+    EXPECT_EQ(named, windowClass) << DESKTOP_ENTRY;
+    p.closeBox(*intro);
+    expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+}
+
 // Bits of /proc/PID/status's SigCgt: which signals the process catches.
 bool catchesTerm(pid_t pid) {
     std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
