@@ -75,6 +75,10 @@ class Desktop:
                     process.wait()
 
 
+class OrcaDidNotStart(Exception):
+    """Orca never came up on the accessibility bus; the message holds what it said."""
+
+
 def poll(condition, timeout, what, pumping=True):
     """The first true value of condition() within timeout seconds, looking every 10 ms."""
     until = time.monotonic() + timeout
@@ -229,10 +233,23 @@ def play(game_path, listen=False):
         orca_log = os.path.join(folder, "orca.log")
         orca = None
         if listen:
-            orca = desktop.start(["orca", "-u", os.path.join(folder, "orca"),
-                                  "--debug-file", orca_log])
+            orca_output = os.path.join(folder, "orca.out")
+            with open(orca_output, "w") as said:
+                orca = desktop.start(["orca", "-u", os.path.join(folder, "orca"),
+                                      "--debug-file", orca_log], stdout=said, stderr=said)
             # Orca takes the keyboard once it is up; a game started before would race it.
-            poll(lambda: game.find_app("orca"), WAIT, "Orca to start")
+            # It ends at once when another Orca runs for this user, saying so.
+            try:
+                poll(lambda: game.find_app("orca") or orca.poll() is not None, WAIT,
+                     "Orca to start")
+            except TimeoutError:
+                pass
+            if not game.find_app("orca"):
+                with open(orca_output, errors="replace") as said:
+                    output = said.read().strip()
+                state = "still starting after %d s" % WAIT if orca.poll() is None else \
+                    "ended with status %d" % orca.returncode
+                raise OrcaDidNotStart("Orca %s: %s" % (state, output or "it said nothing"))
             game.after_key = 1.0
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         output = open(os.path.join(folder, "game.out"), "w")
@@ -351,7 +368,11 @@ def main():
     mode.add_argument("--listen", metavar="WAV")
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    game, faults, heard = play(os.path.abspath(args.game), args.listen is not None)
+    try:
+        game, faults, heard = play(os.path.abspath(args.game), args.listen is not None)
+    except OrcaDidNotStart as error:
+        print("play_by_ear: %s" % error, file=sys.stderr)
+        return 1
     if args.listen:
         print("\n".join("%s  %s" % said for said in heard))
         subprocess.run(["espeak-ng", "-w", args.listen, ". ".join(s for _, s in heard)],
