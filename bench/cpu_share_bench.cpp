@@ -10,9 +10,9 @@
 #include "host/clock_folded_random.h"
 #include "host/coarse_clock.h"
 #include "host/steady_clock.h"
+#include "play/innings_controller.h"
+#include "play/qt_services.h"
 #include "qt_bench_support.h"
-#include "windows/innings_controller.h"
-#include "windows/qt_services.h"
 #include "windows/scoreboard.h"
 
 #include <QAction>
@@ -91,8 +91,8 @@ std::vector<double> measure(innings::Clock& clock, innings::EventPump& pump, con
     while (!sampler.done()) {
         bench::Finish finish;
         windows::Scoreboard scoreboard;
-        windows::InningsController controller({clock, pump, boxes, random}, scoreboard, finish,
-                                              finish);
+        play::InningsController controller({clock, pump, boxes, random}, scoreboard, finish,
+                                           finish);
         controller.load({});
         scoreboard.show();
         sampler.play(scoreboard);
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     const double warmup = std::stod(bench::option(argc, argv, "--warmup", "1.5"));
 
     host::SteadyClock clock;
-    windows::QtEventPump real(clock);
+    play::QtEventPump real(clock);
     bench::SpinningPump spinning;
     const std::vector<double> measured =
         measure(clock, real, {speed, windowsCount, seconds, warmup});

@@ -8,16 +8,16 @@
 //
 // usage: bench_memory_growth [--innings N]
 // Prints {"innings":N, "rss_kb":[before the warm-up, after it, after innings 1, 2, ..., N]}.
+#include "desktop/application.h"
 #include "host/clock_folded_random.h"
 #include "host/virtual_time.h"
+#include "play/game_flow.h"
+#include "play/qt_services.h"
+#include "play/virtual_qt_pump.h"
 #include "qt_bench_support.h"
-#include "windows/application.h"
-#include "windows/game_flow.h"
 #include "windows/intro.h"
 #include "windows/line_up.h"
-#include "windows/qt_services.h"
 #include "windows/scoreboard.h"
-#include "windows/virtual_qt_pump.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -42,7 +42,7 @@ double residentKb() {
 
 class Driver {
 public:
-    Driver(windows::GameFlow& flow, int innings) : flow_(flow), innings_(innings) {
+    Driver(play::GameFlow& flow, int innings) : flow_(flow), innings_(innings) {
         QObject::connect(&tick_, &QTimer::timeout, [this] { step(); });
         tick_.start(0);
     }
@@ -95,7 +95,7 @@ private:
 
     static QPushButton* button(QWidget* w) { return qobject_cast<QPushButton*>(w); }
 
-    windows::GameFlow& flow_;
+    play::GameFlow& flow_;
     int innings_;
     std::size_t played_ = 0;
     QTimer tick_;
@@ -106,17 +106,17 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (!windows::setUpApplication()) {
+    if (!desktop::setUpApplication()) {
         std::fputs("bench_memory_growth: the built-in fonts did not load\n", stderr);
         return 1;
     }
     const int innings = std::stoi(bench::option(argc, argv, "--innings", "50"));
 
     host::VirtualClock clock;
-    windows::VirtualQtPump pump(clock);
+    play::VirtualQtPump pump(clock);
     host::ClockFoldedRandom random(1, clock);
-    windows::QtMessageBoxes boxes;
-    windows::GameFlow flow({clock, pump, boxes, random});
+    play::QtMessageBoxes boxes;
+    play::GameFlow flow({clock, pump, boxes, random});
     Driver driver(flow, innings);
     flow.start();
     QApplication::exec();

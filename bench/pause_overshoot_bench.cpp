@@ -7,9 +7,9 @@
 // Prints {"delay_s":..., "overshoot_ms":[...], "baseline_overshoot_ms":[...]}.
 #include "host/steady_clock.h"
 #include "innings/outcome_tables.h"
+#include "play/innings_controller.h"
+#include "play/qt_services.h"
 #include "qt_bench_support.h"
-#include "windows/innings_controller.h"
-#include "windows/qt_services.h"
 #include "windows/scoreboard.h"
 
 #include <QAction>
@@ -64,8 +64,7 @@ std::vector<double> measure(innings::EventPump& pump, int pauses) {
     windows::Scoreboard* board = nullptr;
     TimingDraws draws(clock, noting, pauses, [&] { board->declareAction()->trigger(); });
     windows::Scoreboard scoreboard;
-    windows::InningsController controller({clock, noting, boxes, draws}, scoreboard, finish,
-                                          finish);
+    play::InningsController controller({clock, noting, boxes, draws}, scoreboard, finish, finish);
     board = &scoreboard;
     controller.load({});
     scoreboard.show();
@@ -80,7 +79,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int pauses = std::stoi(bench::option(argc, argv, "--pauses", "200"));
     host::SteadyClock clock;
-    windows::QtEventPump real(clock);
+    play::QtEventPump real(clock);
     bench::SpinningPump spinning;
     const std::vector<double> measured = measure(real, pauses);
     const std::vector<double> baseline = measure(spinning, pauses);

@@ -15,7 +15,7 @@ Clock::Time toClock(double seconds) {
 
 Innings::Innings(const Host& host, BallObserver* observer) : host_(host), observer_(observer) {}
 
-void Innings::load(const std::array<std::string, kBatsmen>& names) {
+void Innings::load(const Names& names) {
     for (int i = 0; i < kBatsmen; ++i) {
         Name& name = board_.lbatname.at(static_cast<std::size_t>(i));
         name = names.at(static_cast<std::size_t>(i));

@@ -16,6 +16,9 @@ namespace innings {
 
 class Innings;
 
+// The eleven names of a line-up, in batting order, as UTF-8.
+using Names = std::array<std::string, kBatsmen>;
+
 // Everything the innings needs of its host.
 struct Host {
     ScoreboardView* view; // none for a headless innings, which need tell nobody what it changes
@@ -41,7 +44,7 @@ public:
     explicit Innings(const Host& host, BallObserver* observer = nullptr);
 
     // The scoreboard's load: the eleven names go to the scorecard.
-    void load(const std::array<std::string, kBatsmen>& names);
+    void load(const Names& names);
 
     // Event handlers. Each returns once its work is done or the program has ended.
     void Command1_Click();

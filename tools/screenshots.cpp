@@ -2,12 +2,12 @@
 // scoreboard.png in the folder given (run under the offscreen platform by scripts/screenshots).
 // The innings is bowled on virtual time from a fixed seed and pictured once three wickets are
 // down.
+#include "desktop/application.h"
 #include "host/clock_folded_random.h"
 #include "host/virtual_time.h"
-#include "windows/application.h"
-#include "windows/game_flow.h"
-#include "windows/qt_services.h"
-#include "windows/virtual_qt_pump.h"
+#include "play/game_flow.h"
+#include "play/qt_services.h"
+#include "play/virtual_qt_pump.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +27,7 @@ public:
             flow->scoreboard()->close();
         }
     }
-    windows::GameFlow* flow = nullptr;
+    play::GameFlow* flow = nullptr;
     bool saved = false;
 
 private:
@@ -48,17 +48,17 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!windows::setUpApplication()) {
+    if (!desktop::setUpApplication()) {
         std::fputs("bailsnap_screenshots: the built-in fonts did not load\n", stderr);
         return 1;
     }
 
     host::VirtualClock clock;
     host::ClockFoldedRandom random(20240611, clock);
-    windows::VirtualQtPump pump(clock);
-    windows::QtMessageBoxes boxes;
+    play::VirtualQtPump pump(clock);
+    play::QtMessageBoxes boxes;
     Photographer photographer(folder.filePath(QStringLiteral("scoreboard.png")));
-    windows::GameFlow flow({clock, pump, boxes, random}, &photographer);
+    play::GameFlow flow({clock, pump, boxes, random}, &photographer);
     photographer.flow = &flow;
 
     bool ok = true;

@@ -1,6 +1,6 @@
-#include "controls.h"
+#include "windows/controls.h"
 
-#include "fonts.h"
+#include "desktop/fonts.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -73,7 +73,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     widget->setGeometry(controlRect(spec));
     // A label sets its own font: it narrows it for a text too wide.
     if (spec.kind == Kind::Button || spec.kind == Kind::TextBox || spec.kind == Kind::Frame) {
-        widget->setFont(fontFor(spec.font));
+        widget->setFont(desktop::fontFor(spec.font));
     }
     const QString row = QString::number(spec.index + 1);
     if (!spec.accessible.empty()) {
@@ -202,7 +202,7 @@ void installAccessibleFactory() {
 } // namespace
 
 Label::Label(const ControlSpec& spec, QWidget* parent)
-    : QLabel(parent), font_(fontFor(spec.font)), border_(spec.border), mark_(spec.mark) {
+    : QLabel(parent), font_(desktop::fontFor(spec.font)), border_(spec.border), mark_(spec.mark) {
     installAccessibleFactory();
     setTextFormat(Qt::PlainText);
     setAlignment(qtAlignment(spec.align));

@@ -1,7 +1,7 @@
 // The widgets a layout table is built from, and the walk that builds them.
 #pragma once
 
-#include "layout.h"
+#include "windows/layout.h"
 
 #include <QColor>
 #include <QFont>

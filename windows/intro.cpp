@@ -1,7 +1,8 @@
-#include "intro.h"
+#include "windows/intro.h"
 
-#include "controls.h"
-#include "window_frame.h"
+#include "desktop/window_frame.h"
+#include "windows/controls.h"
+#include "windows/window_skeleton.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

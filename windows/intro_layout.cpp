@@ -1,5 +1,5 @@
 // The introduction window.
-#include "layout.h"
+#include "windows/layout.h"
 
 #include <array>
 

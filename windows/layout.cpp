@@ -1,4 +1,4 @@
-#include "layout.h"
+#include "windows/layout.h"
 
 namespace windows {
 

@@ -2,9 +2,9 @@
 // walked by the window code to build its widgets. Rows are listed in stacking order, bottom up.
 #pragma once
 
+#include "desktop/fonts.h"
 #include "innings/board.h"
 
-#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,14 +24,9 @@ enum class Kind {
 
 enum class Align { Left, Centre, Right };
 
-enum class Family { SansSerif, Serif }; // drawn as "MS Sans Serif" and "MS Serif"
-
-struct FontSpec {
-    Family family = Family::SansSerif;
-    double points = 8.25;
-    bool bold = false;
-    friend constexpr bool operator==(FontSpec, FontSpec) = default;
-};
+using desktop::Family;
+using desktop::fontPixels;
+using desktop::FontSpec;
 
 // A look elsewhere on the board that tells something of a figure: a strike light shown, the
 // appeal's colour, the red circles of the ball strip. A screen reader hears it at the end of the
@@ -85,11 +80,6 @@ inline constexpr int kTwipsPerPixel = 15;
 // Twips to logical pixels, to the nearest pixel.
 [[nodiscard]] constexpr int pixels(int twips) {
     return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
-
-// Points to pixels at 96 dots per inch, to the nearest pixel: 8.25 points is 11 pixels.
-[[nodiscard]] inline int fontPixels(double points) {
-    return static_cast<int>(std::lround(points * 96.0 / 72.0));
 }
 
 // The object name of a control: "Total", or "lbatsco(3)" for an element of a control array.

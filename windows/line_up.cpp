@@ -1,10 +1,10 @@
-#include "line_up.h"
+#include "windows/line_up.h"
 
-#include "announcer.h"
-#include "controls.h"
-#include "icon.h"
-#include "presets.h"
-#include "window_frame.h"
+#include "desktop/icon.h"
+#include "desktop/window_frame.h"
+#include "windows/controls.h"
+#include "windows/presets.h"
+#include "windows/window_skeleton.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -15,7 +15,7 @@ namespace windows {
 LineUp::LineUp() {
     const Layout& layout = lineUpLayout();
     applyWindowSpec(this, layout.window);
-    setWindowIcon(gameIcon());
+    setWindowIcon(desktop::gameIcon());
     controls_ = buildControls(layout, this);
 
     auto button = [this](const char* name) {
@@ -47,8 +47,8 @@ QLineEdit* LineUp::nameBox(int i) const {
         control(QString::fromStdString(windows::objectName("Text1", i))));
 }
 
-Names LineUp::names() const {
-    Names names;
+innings::Names LineUp::names() const {
+    innings::Names names;
     for (int i = 0; i < innings::kBatsmen; ++i) {
         names[static_cast<std::size_t>(i)] = nameBox(i)->text().toStdString();
     }
@@ -61,13 +61,7 @@ void LineUp::pickTeam(std::size_t team) {
         const std::string_view name = players[static_cast<std::size_t>(i)];
         nameBox(i)->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     }
-    const auto text = [](std::string_view s) {
-        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    };
-    announcer_.announce(text(kTeamsTable.at(team).caption) +
-                        QStringLiteral(" chosen: the eleven boxes hold its side, from ") +
-                        text(players.front()) + QStringLiteral(" at number 1 to ") +
-                        text(players.back()) + QStringLiteral(" at number 11."));
+    Q_EMIT teamPicked(team);
 }
 
 void LineUp::closeEvent(QCloseEvent* event) {

@@ -2,8 +2,7 @@
 // Continue and Exit.
 #pragma once
 
-#include "announcer.h"
-#include "innings/board.h"
+#include "innings/innings.h"
 
 #include <QHash>
 #include <QWidget>
@@ -14,8 +13,6 @@ class QLineEdit;
 
 namespace windows {
 
-using Names = std::array<std::string, innings::kBatsmen>;
-
 class LineUp final : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +20,7 @@ public:
     [[nodiscard]] QWidget* control(const QString& name) const { return controls_.value(name); }
     [[nodiscard]] QLineEdit* nameBox(int i) const;
     // The eleven boxes as they stand, as UTF-8.
-    [[nodiscard]] Names names() const;
+    [[nodiscard]] innings::Names names() const;
     // A preset button's click: the side's eleven names replace what the boxes held.
     void pickTeam(std::size_t team);
 
@@ -31,13 +28,14 @@ Q_SIGNALS:
     void continueClicked();
     void exitClicked();
     void closeBoxClicked();
+    // A preset side has filled the eleven boxes.
+    void teamPicked(std::size_t team);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QHash<QString, QWidget*> controls_;
-    Announcer announcer_{this};
 };
 
 } // namespace windows

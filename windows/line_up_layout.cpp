@@ -1,6 +1,6 @@
 // The line-up window.
-#include "layout.h"
-#include "presets.h"
+#include "windows/layout.h"
+#include "windows/presets.h"
 
 #include <array>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "scoreboard.h"
+#include "windows/scoreboard.h"
 
-#include "announcer.h"
-#include "controls.h"
-#include "icon.h"
-#include "window_frame.h"
+#include "desktop/icon.h"
+#include "desktop/window_frame.h"
+#include "windows/controls.h"
+#include "windows/window_skeleton.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,7 +36,7 @@ template <typename T> T* typed(QWidget* widget, std::string_view control) {
 Scoreboard::Scoreboard() : client_(new QWidget(this)) {
     const Layout& spec = scoreboardLayout();
     applyWindowSpec(this, spec.window);
-    setWindowIcon(gameIcon());
+    setWindowIcon(desktop::gameIcon());
     client_->setObjectName(QStringLiteral("client"));
     controls_ = buildControls(spec, client_);
     setCentralWidget(client_);
@@ -134,23 +134,6 @@ void Scoreboard::changed(const innings::Change& change) {
         target.widget->setVisible(std::get<innings::Shown>(value));
         break;
     }
-    if (announcer_ != nullptr) {
-        announcer_->changed(change);
-    }
-}
-
-void Scoreboard::ballFinished(const innings::Board& board) {
-    if (announcer_ != nullptr) {
-        announcer_->ballCompleted(board);
-    }
-}
-
-void Scoreboard::setAnnouncer(ScoreboardAnnouncer* announcer) {
-    announcer_ = announcer;
-}
-
-ScoreboardAnnouncer* Scoreboard::announcer() const {
-    return announcer_;
 }
 
 void Scoreboard::closeEvent(QCloseEvent* event) {

@@ -9,7 +9,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 
 class QAction;
@@ -19,7 +18,6 @@ namespace windows {
 
 class Label;
 class Shape;
-class ScoreboardAnnouncer;
 
 class Scoreboard final : public QMainWindow, public innings::ScoreboardView {
     Q_OBJECT
@@ -27,11 +25,6 @@ public:
     Scoreboard();
 
     void changed(const innings::Change& change) override;
-    void ballFinished(const innings::Board& board) override;
-
-    // What a screen reader is told besides the figures: set by whoever plays the innings here.
-    void setAnnouncer(ScoreboardAnnouncer* announcer);
-    [[nodiscard]] ScoreboardAnnouncer* announcer() const;
 
     [[nodiscard]] QWidget* client() const { return client_; }
     [[nodiscard]] QWidget* control(const QString& name) const { return controls_.value(name); }
@@ -68,7 +61,6 @@ private:
     QAction* declare_ = nullptr;
     std::array<QAction*, innings::kSpeeds.size()> speeds_{};
     std::array<Target, innings::kFieldSlots> targets_{};
-    QPointer<ScoreboardAnnouncer> announcer_;
 };
 
 } // namespace windows

@@ -1,5 +1,5 @@
 // The scoreboard window: panels, labels, circles, ruling lines and the button, bottom up.
-#include "layout.h"
+#include "windows/layout.h"
 
 #include <array>
 #include <vector>

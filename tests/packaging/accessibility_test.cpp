@@ -2,11 +2,11 @@
 // keyboard alone, and every figure of the scoreboard read out with what it is, through the
 // QAccessible interfaces a screen reader uses.
 #include "host/virtual_time.h"
+#include "play/game_flow.h"
+#include "play/qt_services.h"
+#include "play/virtual_qt_pump.h"
 #include "support/fake_host.h"
-#include "windows/game_flow.h"
 #include "windows/layout.h"
-#include "windows/qt_services.h"
-#include "windows/virtual_qt_pump.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -27,7 +27,7 @@
 
 namespace {
 
-using windows::VirtualQtPump;
+using play::VirtualQtPump;
 
 using innings::Field;
 
@@ -61,7 +61,7 @@ private:
         QCoreApplication::processEvents();
         QTest::keyClick(box, k.key, k.modifiers);
     }
-    windows::QtMessageBoxes real_;
+    play::QtMessageBoxes real_;
     std::size_t next_ = 0;
 };
 
@@ -90,7 +90,7 @@ protected:
     VirtualQtPump pump{clock};
     KeyAnsweredBoxes boxes;
     fakes::ScriptedRandom random;
-    windows::GameFlow flow{{clock, pump, boxes, random}};
+    play::GameFlow flow{{clock, pump, boxes, random}};
 
     void SetUp() override { random.fallback = singleThenWicket(); }
 

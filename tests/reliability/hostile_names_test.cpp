@@ -2,11 +2,11 @@
 // then a whole innings is played. The scorecard shows the name as typed, as plain text; no
 // control of the scoreboard moves or changes size, the window keeps its size, and the text
 // stays inside its column, at load and when the innings has closed.
+#include "desktop/fonts.h"
 #include "host/clock_folded_random.h"
 #include "host/virtual_time.h"
+#include "play/game_flow.h"
 #include "support/fake_host.h"
-#include "windows/fonts.h"
-#include "windows/game_flow.h"
 
 #include <QApplication>
 #include <QImage>
@@ -64,7 +64,7 @@ struct Game {
     host::ClockFoldedRandom random{20240601, clock};
     fakes::ScriptedPump pump{clock};
     fakes::RecordingBoxes boxes;
-    windows::GameFlow flow{{clock, pump, boxes, random}};
+    play::GameFlow flow{{clock, pump, boxes, random}};
 
     windows::Scoreboard* toScoreboard(const QString& name) {
         flow.start();

@@ -7,10 +7,10 @@
 // answered Yes and "  Play again?" Yes, so that a press that acts where it should not shows.
 #include "host/virtual_time.h"
 #include "innings/outcome_tables.h"
+#include "play/game_flow.h"
+#include "play/qt_services.h"
+#include "play/virtual_qt_pump.h"
 #include "support/fake_host.h"
-#include "windows/virtual_qt_pump.h"
-#include "windows/game_flow.h"
-#include "windows/qt_services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -282,7 +282,7 @@ public:
     int depth = 0;
 
 private:
-    windows::VirtualQtPump inner_;
+    play::VirtualQtPump inner_;
 };
 
 constexpr int kSettled = 7; // the loop ran dry with the game still on
@@ -327,7 +327,7 @@ public:
     host::VirtualClock clock;
     Pump pump{clock};
     WicketEveryBall random;
-    windows::GameFlow flow{{clock, pump, *this, random}};
+    play::GameFlow flow{{clock, pump, *this, random}};
     Courier courier;
 
 private:
@@ -479,7 +479,7 @@ private:
                (windows.empty() ? "nothing" : windows);
     }
 
-    windows::QtMessageBoxes real_;
+    play::QtMessageBoxes real_;
     Moment moment_ = Moment::Intro;
     std::vector<Press> presses_;
     bool held_ = false;

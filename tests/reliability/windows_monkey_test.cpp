@@ -3,16 +3,16 @@
 // typed or pasted, hostile ones among them, Continue, "  Play again?" answered Yes), with the
 // board's invariants checked after every ball and every figure compared with the control that
 // shows it. Then two hundred innings back to back, to show that nothing piles up.
+#include "desktop/fonts.h"
 #include "host/clock_folded_random.h"
 #include "host/virtual_time.h"
+#include "play/game_flow.h"
+#include "play/qt_services.h"
+#include "play/virtual_qt_pump.h"
 #include "support/fake_host.h"
 #include "support/invariants.h"
 #include "support/replay_seed.h"
-#include "windows/fonts.h"
-#include "windows/game_flow.h"
 #include "windows/layout.h"
-#include "windows/qt_services.h"
-#include "windows/virtual_qt_pump.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    windows::QtMessageBoxes real_;
+    play::QtMessageBoxes real_;
 };
 
 QString qText(const std::string& s) {
@@ -189,16 +189,16 @@ const std::vector<QString>& names() {
 // The monkey's game: `innings` innings, each after a line-up made at random.
 struct MonkeyGame {
     explicit MonkeyGame(std::uint64_t seed) : random(seed, clock), monkey(seed) {
-        QObject::connect(&flow, &windows::GameFlow::scoreboardLoaded, &flow,
+        QObject::connect(&flow, &play::GameFlow::scoreboardLoaded, &flow,
                          [this](windows::Scoreboard* board) { watcher.loaded(board); });
     }
 
     host::VirtualClock clock;
     host::ClockFoldedRandom random;
-    windows::VirtualQtPump pump{clock};
+    play::VirtualQtPump pump{clock};
     AnsweringBoxes boxes;
     Watcher watcher;
-    windows::GameFlow flow{{clock, pump, boxes, random}, &watcher};
+    play::GameFlow flow{{clock, pump, boxes, random}, &watcher};
     std::mt19937_64 monkey;
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(monkey); }
@@ -314,11 +314,11 @@ public:
 TEST(WindowsLongPlay, twoHundredInningsLeaveNoWindowBehind) {
     host::VirtualClock clock;
     WicketEveryBall random;
-    windows::VirtualQtPump pump{clock};
+    play::VirtualQtPump pump{clock};
     AnsweringBoxes boxes;
     Watcher watcher;
-    windows::GameFlow flow{{clock, pump, boxes, random}, &watcher};
-    QObject::connect(&flow, &windows::GameFlow::scoreboardLoaded, &flow,
+    play::GameFlow flow{{clock, pump, boxes, random}, &watcher};
+    QObject::connect(&flow, &play::GameFlow::scoreboardLoaded, &flow,
                      [&watcher](windows::Scoreboard* board) { watcher.loaded(board); });
     constexpr int kInnings = 200;
     boxes.playAgainYes = kInnings - 1;

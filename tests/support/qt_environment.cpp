@@ -1,6 +1,6 @@
 // One QApplication for every test of the executable, on the offscreen platform, with the
 // program's style, icon and fonts.
-#include "windows/application.h"
+#include "desktop/application.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ class QtEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         app_ = std::make_unique<QApplication>(argc_, argv_);
-        ASSERT_TRUE(windows::setUpApplication());
+        ASSERT_TRUE(desktop::setUpApplication());
     }
     void TearDown() override { app_.reset(); }
 

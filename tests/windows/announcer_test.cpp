@@ -2,11 +2,11 @@
 // platform's accessibility bridge would be: the notices of an innings, the keys, the side chosen,
 // the figures' names and descriptions, and a tree with nothing unnamed or merely painted in it.
 #include "host/virtual_time.h"
+#include "play/game_flow.h"
+#include "play/virtual_qt_pump.h"
+#include "speech/announcer.h"
 #include "support/fake_host.h"
-#include "windows/announcer.h"
 #include "windows/controls.h"
-#include "windows/game_flow.h"
-#include "windows/virtual_qt_pump.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,7 +20,7 @@
 
 namespace {
 
-using windows::VirtualQtPump;
+using play::VirtualQtPump;
 
 struct Heard {
     QStringList notices;
@@ -55,7 +55,7 @@ protected:
     VirtualQtPump pump{clock};
     fakes::RecordingBoxes boxes; // all out acknowledged, and No to playing again
     fakes::ScriptedRandom random;
-    windows::GameFlow flow{{clock, pump, boxes, random}};
+    play::GameFlow flow{{clock, pump, boxes, random}};
     Heard h;
 
     void SetUp() override {
@@ -128,7 +128,7 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
             overs = described(board->control(QStringLiteral("overs")));
         }
         if (inn->oversdone() == 2 && inn->ballno() == 1 && !heardOne(QStringLiteral("On strike"))) {
-            key(board, static_cast<Qt::Key>(windows::kSituationKey));
+            key(board, static_cast<Qt::Key>(speech::kSituationKey));
             key(board, Qt::Key_F1);
         }
     };

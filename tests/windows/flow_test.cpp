@@ -1,15 +1,15 @@
 // The real windows played through: Intro to the line-up and the scoreboard, an innings bowled
 // on virtual time from scripted draws, message boxes answered as they open, the Declare button
 // and menu, the speed keys, and every way of ending the program.
+#include "desktop/window_frame.h"
 #include "host/steady_clock.h"
 #include "host/virtual_time.h"
+#include "play/game_flow.h"
+#include "play/qt_services.h"
+#include "play/virtual_qt_pump.h"
 #include "support/fake_host.h"
 #include "windows/controls.h"
-#include "windows/game_flow.h"
 #include "windows/presets.h"
-#include "windows/qt_services.h"
-#include "windows/virtual_qt_pump.h"
-#include "windows/window_frame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +27,7 @@
 
 namespace {
 
-using windows::VirtualQtPump;
+using play::VirtualQtPump;
 
 struct SeenBox {
     QString title;
@@ -70,7 +70,7 @@ private:
         }
         box->button(answer)->click();
     }
-    windows::QtMessageBoxes real_;
+    play::QtMessageBoxes real_;
 };
 
 // Every ball a single.
@@ -89,7 +89,7 @@ protected:
     VirtualQtPump pump{clock};
     AnsweringBoxes boxes;
     fakes::ScriptedRandom random;
-    windows::GameFlow flow{{clock, pump, boxes, random}};
+    play::GameFlow flow{{clock, pump, boxes, random}};
 
     void SetUp() override { random.fallback = singles; }
 
@@ -146,7 +146,7 @@ TEST_F(Flow, playAgainBringsBackAnEmptyLineUpAndTheIntroNeverReturns) {
     ASSERT_TRUE(intro->isVisible());
     const QRect screen = intro->screen()->geometry();
     EXPECT_EQ(intro->frameGeometry().topLeft(),
-              windows::centredPosition(screen, intro->frameGeometry().size()));
+              desktop::centredPosition(screen, intro->frameGeometry().size()));
 
     button(intro, "Command1")->click();
     EXPECT_FALSE(intro->isVisible());
@@ -155,7 +155,7 @@ TEST_F(Flow, playAgainBringsBackAnEmptyLineUpAndTheIntroNeverReturns) {
     windows::LineUp* lineUp = flow.lineUp();
     ASSERT_TRUE(lineUp->isVisible());
     EXPECT_EQ(lineUp->frameGeometry().topLeft(),
-              windows::centredPosition(screen, lineUp->frameGeometry().size()));
+              desktop::centredPosition(screen, lineUp->frameGeometry().size()));
 
     // Focus starts in the first box and runs down the boxes, Continue, Exit, the presets.
     EXPECT_EQ(lineUp->focusWidget(), lineUp->nameBox(0));
@@ -186,7 +186,7 @@ TEST_F(Flow, playAgainBringsBackAnEmptyLineUpAndTheIntroNeverReturns) {
     QPointer<windows::Scoreboard> board = flow.scoreboard();
     ASSERT_TRUE(board->isVisible());
     EXPECT_EQ(board->frameGeometry().topLeft(),
-              windows::centredPosition(screen, board->frameGeometry().size()));
+              desktop::centredPosition(screen, board->frameGeometry().size()));
     EXPECT_EQ(label(board, "lbatname(0)"), QString::fromUtf8(windows::kTeamsTable[4].players[0]));
     EXPECT_EQ(label(board, "lbatname(3)"), QStringLiteral("Edited Name"));
     EXPECT_EQ(label(board, "lbatname(10)"), QString::fromUtf8(windows::kTeamsTable[4].players[10]));
@@ -373,20 +373,20 @@ TEST_F(Flow, closingTheScoreboardWithAMessageBoxOpenEndsTheProgram) {
 }
 
 TEST_F(Flow, closeBoxesAndExitEndTheProgramBeforeAnyInnings) {
-    const std::vector<std::function<void(windows::GameFlow&)>> ways{
-        [](windows::GameFlow& f) { f.intro()->close(); },
-        [](windows::GameFlow& f) {
+    const std::vector<std::function<void(play::GameFlow&)>> ways{
+        [](play::GameFlow& f) { f.intro()->close(); },
+        [](play::GameFlow& f) {
             button(f.intro(), "Command1")->click();
             f.lineUp()->close();
         },
-        [](windows::GameFlow& f) {
+        [](play::GameFlow& f) {
             button(f.intro(), "Command1")->click();
             button(f.lineUp(), "Command2")->click();
         },
     };
     for (std::size_t i = 0; i < ways.size(); ++i) {
         SCOPED_TRACE(i);
-        windows::GameFlow game({clock, pump, boxes, random});
+        play::GameFlow game({clock, pump, boxes, random});
         game.start();
         QTimer::singleShot(0, qApp, [&] { ways[i](game); });
         EXPECT_EQ(QApplication::exec(), 0);
@@ -424,8 +424,8 @@ TEST_F(Flow, namesArePlainTextClippedWithinTheirColumn) {
 }
 
 TEST(Center, dropsTheRemainderOfEachHalf) {
-    EXPECT_EQ(windows::centredPosition(QRect(0, 0, 800, 600), QSize(655, 351)), QPoint(72, 124));
-    EXPECT_EQ(windows::centredPosition(QRect(100, 50, 1024, 768), QSize(400, 300)),
+    EXPECT_EQ(desktop::centredPosition(QRect(0, 0, 800, 600), QSize(655, 351)), QPoint(72, 124));
+    EXPECT_EQ(desktop::centredPosition(QRect(100, 50, 1024, 768), QSize(400, 300)),
               QPoint(412, 284));
 }
 
@@ -444,7 +444,7 @@ TEST(Center, keepsAFrameLargerThanTheScreenOnIt) {
         {{100, 50, 320, 240}, {400, 300}, {100, 50}}, {{-320, 0, 320, 240}, {320, 240}, {-320, 0}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(windows::placeOnScreen(c.screen, c.frame), c.placed)
+        EXPECT_EQ(desktop::placeOnScreen(c.screen, c.frame), c.placed)
             << c.frame.width() << "x" << c.frame.height() << " on " << c.screen.width() << "x"
             << c.screen.height() << " at " << c.screen.x() << "," << c.screen.y();
     }
@@ -458,7 +458,7 @@ namespace {
 // deadline; a deadline already past handles what is pending and returns.
 TEST(QtEventPump, wakesForTheNextEventAndHandlesWhatIsPending) {
     host::SteadyClock clock;
-    windows::QtEventPump pump(clock);
+    play::QtEventPump pump(clock);
     bool handled = false;
     QTimer::singleShot(0, qApp, [&] { handled = true; });
     pump.runEventsUntil(clock.now() + std::chrono::hours(1));
@@ -478,7 +478,7 @@ TEST(QtEventPump, wakesForTheNextEventAndHandlesWhatIsPending) {
 TEST(QtMessageBoxes, aBoxBelongsToItsOwnerWindow) {
     QWidget owner;
     owner.show();
-    windows::QtMessageBoxes boxes;
+    play::QtMessageBoxes boxes;
     boxes.setOwner(&owner);
     const QMessageBox* seen = nullptr;
     const QWindow* transientParent = nullptr;

@@ -1,9 +1,9 @@
 // The built windows against their layout tables, and the tables against the numbers they were
 // drawn with.
+#include "desktop/fonts.h"
 #include "host/virtual_time.h"
 #include "support/fake_host.h"
 #include "windows/controls.h"
-#include "windows/fonts.h"
 #include "windows/intro.h"
 #include "windows/line_up.h"
 #include "windows/presets.h"
@@ -98,7 +98,7 @@ void expectBuiltAsTable(const Layout& layout, QWidget* client) {
         }
         if (spec.kind == Kind::Label || spec.kind == Kind::Button || spec.kind == Kind::TextBox ||
             spec.kind == Kind::Frame) {
-            EXPECT_EQ(w->font(), windows::fontFor(spec.font));
+            EXPECT_EQ(w->font(), desktop::fontFor(spec.font));
         }
     }
     // Later rows lie above earlier ones among the same parent's children.

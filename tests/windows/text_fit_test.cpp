@@ -2,10 +2,10 @@
 // A label's text is drawn in the font the label really uses for it (narrowed, if it narrowed
 // it) and its ink held to the label's contents rectangle; buttons and text boxes are measured
 // against the room their frames leave.
+#include "desktop/fonts.h"
 #include "innings/outcome_tables.h"
 #include "innings/speeds.h"
 #include "windows/controls.h"
-#include "windows/fonts.h"
 #include "windows/intro.h"
 #include "windows/line_up.h"
 #include "windows/presets.h"
@@ -286,7 +286,7 @@ TEST(TextFit, aLabelNarrowsItsFontOnlyForATextTooWide) {
         windows::Label* label = built.label(c.control, c.index);
         ASSERT_NE(label, nullptr);
         const QFont table =
-            windows::fontFor(find(windows::scoreboardLayout(), c.control, c.index)->font);
+            desktop::fontFor(find(windows::scoreboardLayout(), c.control, c.index)->font);
         label->setText(c.text);
         const QFont used = label->font();
         if (c.expected == Font::AsTheTable) {
@@ -319,7 +319,7 @@ TEST(TextFit, buttonCaptionsAndPresetNamesFit) {
         const ControlSpec* spec = find(layout, name);
         ASSERT_NE(spec, nullptr);
         QPushButton button;
-        button.setFont(windows::fontFor(spec->font));
+        button.setFont(desktop::fontFor(spec->font));
         button.setGeometry(windows::controlRect(*spec));
         const int frame =
             button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);

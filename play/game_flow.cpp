@@ -1,13 +1,14 @@
-#include "game_flow.h"
+#include "play/game_flow.h"
 
-#include "qt_services.h"
-#include "window_frame.h"
+#include "desktop/window_frame.h"
+#include "play/qt_services.h"
+#include "speech/line_up_announcer.h"
 
 #include <QApplication>
 #include <QPixmapCache>
 #include <utility>
 
-namespace windows {
+namespace play {
 
 GameFlow::GameFlow(const Services& services, innings::BallObserver* observer)
     : services_(services), observer_(observer) {}
@@ -22,10 +23,10 @@ GameFlow::~GameFlow() {
 }
 
 void GameFlow::start() {
-    intro_ = new Intro;
-    connect(intro_, &Intro::playClicked, this, &GameFlow::leaveIntro);
-    connect(intro_, &Intro::closeBoxClicked, this, &GameFlow::endProgram);
-    showWindow(intro_);
+    intro_ = new windows::Intro;
+    connect(intro_, &windows::Intro::playClicked, this, &GameFlow::leaveIntro);
+    connect(intro_, &windows::Intro::closeBoxClicked, this, &GameFlow::endProgram);
+    desktop::showWindow(intro_);
 }
 
 void GameFlow::leaveIntro() {
@@ -43,23 +44,24 @@ void GameFlow::loadLineUp() {
     release(std::exchange(controller_, nullptr));
     release(std::exchange(scoreboard_, nullptr));
     release(std::exchange(intro_, nullptr));
-    lineUp_ = new LineUp;
-    connect(lineUp_, &LineUp::continueClicked, this, &GameFlow::loadScoreboard);
-    connect(lineUp_, &LineUp::exitClicked, this, &GameFlow::endProgram);
-    connect(lineUp_, &LineUp::closeBoxClicked, this, &GameFlow::endProgram);
-    showWindow(lineUp_);
+    lineUp_ = new windows::LineUp;
+    connect(lineUp_, &windows::LineUp::continueClicked, this, &GameFlow::loadScoreboard);
+    connect(lineUp_, &windows::LineUp::exitClicked, this, &GameFlow::endProgram);
+    connect(lineUp_, &windows::LineUp::closeBoxClicked, this, &GameFlow::endProgram);
+    new speech::LineUpAnnouncer(*lineUp_);
+    desktop::showWindow(lineUp_);
 }
 
 void GameFlow::loadScoreboard() {
     if (ended_ || lineUp_ == nullptr) {
         return;
     }
-    scoreboard_ = new Scoreboard;
+    scoreboard_ = new windows::Scoreboard;
     controller_ = new InningsController(services_, *scoreboard_, *this, *this, observer_);
     controller_->load(lineUp_->names());
     release(std::exchange(lineUp_, nullptr));
     setMessageBoxOwner(services_.messageBoxes, scoreboard_);
-    showWindow(scoreboard_);
+    desktop::showWindow(scoreboard_);
     Q_EMIT scoreboardLoaded(scoreboard_);
 }
 
@@ -104,4 +106,4 @@ void GameFlow::endProgram() {
     QCoreApplication::exit(0);
 }
 
-} // namespace windows
+} // namespace play

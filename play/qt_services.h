@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace windows {
+namespace play {
 
 // Runs window events until the next one has been handled or the deadline has come, whichever is
 // first, blocking in the event loop meanwhile.
@@ -36,4 +36,4 @@ private:
 // The boxes that `boxes` opens from now on belong to `owner`, if they are the Qt ones.
 void setMessageBoxOwner(innings::MessageBoxes& boxes, QWidget* owner);
 
-} // namespace windows
+} // namespace play

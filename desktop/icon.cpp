@@ -1,15 +1,15 @@
-#include "icon.h"
+#include "desktop/icon.h"
 
 #include <QPixmap>
 
-namespace windows {
+namespace desktop {
 
 namespace {
+#include "bailsnap-128.xpm"
 #include "bailsnap-16.xpm"
 #include "bailsnap-32.xpm"
 #include "bailsnap-48.xpm"
 #include "bailsnap-64.xpm"
-#include "bailsnap-128.xpm"
 } // namespace
 
 QIcon gameIcon() {
@@ -22,4 +22,4 @@ QIcon gameIcon() {
     return icon;
 }
 
-} // namespace windows
+} // namespace desktop

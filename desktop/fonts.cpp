@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "desktop/fonts.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace windows {
+namespace desktop {
 
 namespace {
 
@@ -73,4 +73,4 @@ QFont fontFor(FontSpec spec) {
     return font;
 }
 
-} // namespace windows
+} // namespace desktop

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace windows {
+namespace desktop {
 
 class SignalEnding final : public QObject {
     Q_OBJECT
@@ -23,4 +23,4 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-} // namespace windows
+} // namespace desktop

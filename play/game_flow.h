@@ -8,16 +8,16 @@
 #pragma once
 
 #include "innings/innings.h"
-#include "innings_controller.h"
-#include "intro.h"
-#include "line_up.h"
-#include "scoreboard.h"
-#include "services.h"
+#include "play/innings_controller.h"
+#include "play/services.h"
+#include "windows/intro.h"
+#include "windows/line_up.h"
+#include "windows/scoreboard.h"
 
 #include <QObject>
 #include <QPointer>
 
-namespace windows {
+namespace play {
 
 class GameFlow final : public QObject, public innings::WindowFlow, public innings::Termination {
     Q_OBJECT
@@ -27,16 +27,16 @@ public:
     GameFlow(const GameFlow&) = delete;
     GameFlow& operator=(const GameFlow&) = delete;
 
-    // Program start: load Intro, centre it and show it.
+    // Program start: load windows::Intro, centre it and show it.
     void start();
 
     void playAgain() override;
     void endProgram() override;
 
     [[nodiscard]] bool ended() const { return ended_; }
-    [[nodiscard]] Intro* intro() const { return intro_; }
-    [[nodiscard]] LineUp* lineUp() const { return lineUp_; }
-    [[nodiscard]] Scoreboard* scoreboard() const { return scoreboard_; }
+    [[nodiscard]] windows::Intro* intro() const { return intro_; }
+    [[nodiscard]] windows::LineUp* lineUp() const { return lineUp_; }
+    [[nodiscard]] windows::Scoreboard* scoreboard() const { return scoreboard_; }
     // The innings played on the scoreboard that is shown, if one is.
     [[nodiscard]] const innings::Innings* innings() const {
         return controller_ ? &controller_->innings() : nullptr;
@@ -55,11 +55,11 @@ private:
 
     Services services_;
     innings::BallObserver* observer_;
-    QPointer<Intro> intro_;
-    QPointer<LineUp> lineUp_;
-    QPointer<Scoreboard> scoreboard_;
+    QPointer<windows::Intro> intro_;
+    QPointer<windows::LineUp> lineUp_;
+    QPointer<windows::Scoreboard> scoreboard_;
     QPointer<InningsController> controller_;
     bool ended_ = false;
 };
 
-} // namespace windows
+} // namespace play

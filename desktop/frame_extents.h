@@ -6,10 +6,10 @@
 
 class QWidget;
 
-namespace windows {
+namespace desktop {
 
 // The border widths (caption included) the window manager gives `window`, in Qt's pixels; none
 // without an X11 window manager that answers, or on any other platform.
 [[nodiscard]] QMargins expectedFrameMargins(QWidget* window);
 
-} // namespace windows
+} // namespace desktop

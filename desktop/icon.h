@@ -4,8 +4,8 @@
 
 #include <QIcon>
 
-namespace windows {
+namespace desktop {
 
 [[nodiscard]] QIcon gameIcon();
 
-} // namespace windows
+} // namespace desktop

@@ -1,4 +1,4 @@
-#include "display.h"
+#include "desktop/display.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-namespace windows {
+namespace desktop {
 
 namespace {
 
@@ -67,4 +67,4 @@ bool displayAvailable() {
     return waylandAnswers() || x11Answers();
 }
 
-} // namespace windows
+} // namespace desktop

@@ -1,4 +1,4 @@
-#include "qt_services.h"
+#include "play/qt_services.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <limits>
 
-namespace windows {
+namespace play {
 
 QtEventPump::QtEventPump(innings::Clock& clock) : clock_(clock) {
     wake_.setSingleShot(true);
@@ -79,4 +79,4 @@ innings::Answer QtMessageBoxes::show(const innings::MessageBox& box) {
     return box.buttons == innings::Buttons::Ok ? innings::Answer::Ok : innings::Answer::No;
 }
 
-} // namespace windows
+} // namespace play

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace windows {
+namespace desktop {
 
 class CloseRequests final {
 public:
@@ -21,4 +21,4 @@ private:
     std::unique_ptr<Handler> handler_;
 };
 
-} // namespace windows
+} // namespace desktop

@@ -1,22 +1,36 @@
-#include "innings_controller.h"
+#include "play/innings_controller.h"
 
-#include "announcer.h"
-#include "scoreboard.h"
+#include "speech/announcer.h"
+#include "windows/scoreboard.h"
 
 #include <exception>
 
-namespace windows {
+namespace play {
 
-InningsController::InningsController(const Services& services, Scoreboard& scoreboard,
+void InningsController::View::changed(const innings::Change& change) {
+    board_.changed(change);
+    if (announcer != nullptr) {
+        announcer->changed(change);
+    }
+}
+
+void InningsController::View::ballFinished(const innings::Board& board) {
+    if (announcer != nullptr) {
+        announcer->ballCompleted(board);
+    }
+}
+
+InningsController::InningsController(const Services& services, windows::Scoreboard& scoreboard,
                                      innings::WindowFlow& flow, innings::Termination& termination,
                                      innings::BallObserver* observer)
-    : QObject(nullptr), innings_({&scoreboard, services.clock, services.pump, services.messageBoxes,
-                                  flow, termination, services.random},
-                                 observer) {
+    : QObject(nullptr), view_(scoreboard),
+      innings_({&view_, services.clock, services.pump, services.messageBoxes, flow, termination,
+                services.random},
+               observer) {
     using innings::Innings;
-    auto* announcer = new ScoreboardAnnouncer(scoreboard, innings_, services.clock, this);
-    announcer->watchMenus();
-    scoreboard.setAnnouncer(announcer);
+    using windows::Scoreboard;
+    view_.announcer = new speech::ScoreboardAnnouncer(scoreboard, innings_, services.clock, this);
+    view_.announcer->watchMenus();
     connect(&scoreboard, &Scoreboard::playClicked, this,
             [this] { run([this] { innings_.Command1_Click(); }); });
     connect(&scoreboard, &Scoreboard::declareChosen, this,
@@ -28,7 +42,7 @@ InningsController::InningsController(const Services& services, Scoreboard& score
             [this] { run([this] { innings_.endProgram(); }); });
 }
 
-void InningsController::load(const Names& names) {
+void InningsController::load(const innings::Names& names) {
     run([this, &names] { innings_.load(names); });
 }
 
@@ -45,4 +59,4 @@ template <typename Handler> void InningsController::run(Handler handler) {
     }
 }
 
-} // namespace windows
+} // namespace play

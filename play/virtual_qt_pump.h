@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <functional>
 
-namespace windows {
+namespace play {
 
 class VirtualQtPump final : public innings::EventPump {
 public:
@@ -29,4 +29,4 @@ private:
     host::VirtualClock& clock_;
 };
 
-} // namespace windows
+} // namespace play

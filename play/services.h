@@ -3,7 +3,7 @@
 
 #include "innings/services.h"
 
-namespace windows {
+namespace play {
 
 struct Services {
     innings::Clock& clock;
@@ -12,4 +12,4 @@ struct Services {
     innings::RandomSource& random;
 };
 
-} // namespace windows
+} // namespace play

@@ -1,4 +1,4 @@
-#include "close_requests.h"
+#include "desktop/close_requests.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -7,7 +7,7 @@
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qwindowsysteminterface_p.h>
 
-namespace windows {
+namespace desktop {
 
 namespace {
 
@@ -58,4 +58,4 @@ CloseRequests::~CloseRequests() {
     QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(handler_.get());
 }
 
-} // namespace windows
+} // namespace desktop

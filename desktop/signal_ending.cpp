@@ -1,11 +1,11 @@
-#include "signal_ending.h"
+#include "desktop/signal_ending.h"
 
 #include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace windows {
+namespace desktop {
 
 namespace {
 
@@ -58,4 +58,4 @@ SignalEnding::~SignalEnding() {
     readEnd = writeEnd = -1;
 }
 
-} // namespace windows
+} // namespace desktop

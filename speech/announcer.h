@@ -19,8 +19,10 @@ class Innings;
 }
 
 namespace windows {
-
 class Scoreboard;
+}
+
+namespace speech {
 
 // Speaks notices through a few notification objects in turn, so that a screen reader that
 // reads a notice's name a moment after it appeared still finds that notice's words.
@@ -51,8 +53,8 @@ class ScoreboardAnnouncer final : public QObject {
 public:
     // Made by whoever plays `innings` on `board`, and a child of it (`parent`), so that it never
     // outlives the innings it reads.
-    ScoreboardAnnouncer(Scoreboard& board, const innings::Innings& innings, innings::Clock& clock,
-                        QObject* parent);
+    ScoreboardAnnouncer(windows::Scoreboard& board, const innings::Innings& innings,
+                        innings::Clock& clock, QObject* parent);
 
     // Once the scoreboard's menus are built: speeds chosen are told, and the Speed menu names
     // the speed in force.
@@ -65,7 +67,7 @@ private:
     void speedChosen(innings::Speed item);
     void describeSpeed(const QString& description);
 
-    Scoreboard& board_;
+    windows::Scoreboard& board_;
     const innings::Innings& innings_;
     Announcer announcer_;
     innings::Board before_;
@@ -76,4 +78,4 @@ private:
 // The key that speaks the whole situation on the scoreboard.
 inline constexpr int kSituationKey = Qt::Key_F9;
 
-} // namespace windows
+} // namespace speech

@@ -1,12 +1,12 @@
-#include "application.h"
+#include "desktop/application.h"
 
-#include "fonts.h"
-#include "icon.h"
+#include "desktop/fonts.h"
+#include "desktop/icon.h"
 
 #include <QApplication>
 #include <QStyleFactory>
 
-namespace windows {
+namespace desktop {
 
 bool setUpApplication() {
     QApplication::setApplicationName(QStringLiteral("Bailsnap"));
@@ -20,4 +20,4 @@ bool setUpApplication() {
     return loadFonts();
 }
 
-} // namespace windows
+} // namespace desktop

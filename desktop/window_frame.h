@@ -1,19 +1,14 @@
-// What the three windows share: the fixed single border, the client area of a table's size, and
-// how a window is shown: centred, on the screen, with the keyboard.
+// How a window of the game is framed and shown: a fixed single border, centred by its whole outer
+// frame, kept on the screen and given the keyboard.
 #pragma once
-
-#include "layout.h"
 
 #include <QMargins>
 #include <QWidget>
 
-namespace windows {
+namespace desktop {
 
 // Window flags for a fixed single border with a close box, and a minimise box if asked for.
 [[nodiscard]] Qt::WindowFlags fixedBorderFlags(bool minimiseButton);
-
-// Applies the window row of a layout: caption and flags.
-void applyWindowSpec(QWidget* window, const WindowSpec& spec);
 
 // Where the outer frame (border, caption and menu bar included) of `frame` is centred on
 // `screen`: (screen width − frame width) \ 2, (screen height − frame height) \ 2, each a
@@ -34,4 +29,4 @@ void center(QWidget* window);
 // On Wayland the compositor places windows and the position is only a wish.
 void showWindow(QWidget* window);
 
-} // namespace windows
+} // namespace desktop

@@ -2,7 +2,7 @@
 // that finds none with an abort and advice to reinstall it.
 #pragma once
 
-namespace windows {
+namespace desktop {
 
 // True when the platform chosen through QT_QPA_PLATFORM needs no display server, or when the
 // Wayland compositor of WAYLAND_DISPLAY or the X server of DISPLAY answers.
@@ -12,4 +12,4 @@ namespace windows {
 inline constexpr const char* kNoDisplay =
     "bailsnap: cannot open a display: neither WAYLAND_DISPLAY nor DISPLAY names one that answers\n";
 
-} // namespace windows
+} // namespace desktop

@@ -1,12 +1,12 @@
-#include "window_frame.h"
+#include "desktop/window_frame.h"
 
-#include "frame_extents.h"
+#include "desktop/frame_extents.h"
 
 #include <QLayout>
 #include <QScreen>
 #include <algorithm>
 
-namespace windows {
+namespace desktop {
 
 Qt::WindowFlags fixedBorderFlags(bool minimiseButton) {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -16,14 +16,6 @@ Qt::WindowFlags fixedBorderFlags(bool minimiseButton) {
         flags |= Qt::WindowMinimizeButtonHint;
     }
     return flags;
-}
-
-void applyWindowSpec(QWidget* window, const WindowSpec& spec) {
-    window->setObjectName(
-        QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
-    window->setWindowTitle(
-        QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size())));
-    window->setWindowFlags(fixedBorderFlags(spec.minimiseButton));
 }
 
 QPoint centredPosition(const QRect& screen, const QSize& frame) {
@@ -64,4 +56,4 @@ void showWindow(QWidget* window) {
     window->activateWindow();
 }
 
-} // namespace windows
+} // namespace desktop

@@ -2,10 +2,10 @@
 // benchmarks, so that all of them draw and behave as the game does.
 #pragma once
 
-namespace windows {
+namespace desktop {
 
 // Sets up the running QApplication: its name and desktop entry, the style, the game's icon, the
 // quit policy and the built-in faces. False when a face could not be loaded.
 [[nodiscard]] bool setUpApplication();
 
-} // namespace windows
+} // namespace desktop

@@ -1,4 +1,4 @@
-#include "frame_extents.h"
+#include "desktop/frame_extents.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -12,7 +12,7 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-namespace windows {
+namespace desktop {
 
 namespace {
 
@@ -92,4 +92,4 @@ QMargins expectedFrameMargins(QWidget* window) {
     return {};
 }
 
-} // namespace windows
+} // namespace desktop

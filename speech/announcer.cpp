@@ -1,8 +1,8 @@
-#include "announcer.h"
+#include "speech/announcer.h"
 
 #include "innings/innings.h"
-#include "layout.h"
-#include "scoreboard.h"
+#include "windows/layout.h"
+#include "windows/scoreboard.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <chrono>
 
-namespace windows {
+namespace speech {
+
+using windows::ControlSpec;
+using windows::Scoreboard;
 
 namespace {
 
@@ -124,7 +127,7 @@ ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innin
         if (!isLook(row)) {
             continue;
         }
-        for (const ControlSpec& spec : scoreboardLayout().controls) {
+        for (const ControlSpec& spec : windows::scoreboardLayout().controls) {
             if (spec.mark.by == row.control) {
                 if (QWidget* figure =
                         board.control(QString::fromStdString(windows::objectName(spec)))) {
@@ -205,4 +208,4 @@ void ScoreboardAnnouncer::speakSituation() {
                         innings::Rank::Highlight);
 }
 
-} // namespace windows
+} // namespace speech

@@ -1,0 +1,55 @@
+// Plays one innings on one scoreboard: it owns the engine, hands it the scoreboard and its
+// announcer as its view and the host's services, and runs the engine's handlers when the
+// scoreboard's controls are used. It is the one place where nothing may unwind into Qt.
+#pragma once
+
+#include "innings/innings.h"
+#include "play/services.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace windows {
+class Scoreboard;
+}
+namespace speech {
+class ScoreboardAnnouncer;
+}
+
+namespace play {
+
+class InningsController final : public QObject {
+    Q_OBJECT
+public:
+    InningsController(const Services& services, windows::Scoreboard& scoreboard,
+                      innings::WindowFlow& flow, innings::Termination& termination,
+                      innings::BallObserver* observer = nullptr);
+
+    // The scoreboard's load: the eleven names go onto the scorecard.
+    void load(const innings::Names& names);
+
+    // The end of the program from outside the innings: no further step of it runs.
+    void endProgram() { innings_.endProgram(); }
+
+    [[nodiscard]] const innings::Innings& innings() const { return innings_; }
+
+private:
+    template <typename Handler> void run(Handler handler);
+
+    // What the engine renders to: the board first, then what a screen reader is told of it.
+    class View final : public innings::ScoreboardView {
+    public:
+        explicit View(windows::Scoreboard& board) : board_(board) {}
+        void changed(const innings::Change& change) override;
+        void ballFinished(const innings::Board& board) override;
+        QPointer<speech::ScoreboardAnnouncer> announcer;
+
+    private:
+        windows::Scoreboard& board_;
+    };
+
+    View view_;
+    innings::Innings innings_;
+};
+
+} // namespace play
