@@ -40,5 +40,5 @@ int main(int argc, char* argv[]) {
     flow.start();
     const desktop::SignalEnding endOnSignal([&flow] { flow.endProgram(); });
     QApplication::exec();
-    return 0;
+    return flow.exitStatus();
 }

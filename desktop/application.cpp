@@ -2,6 +2,8 @@
 
 #include "desktop/fonts.h"
 #include "desktop/icon.h"
+#include "desktop/text.h"
+#include "innings/outcome_tables.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -9,7 +11,7 @@
 namespace desktop {
 
 bool setUpApplication() {
-    QApplication::setApplicationName(QStringLiteral("Bailsnap"));
+    QApplication::setApplicationName(qText(innings::texts::appTitle));
     // Lets a desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.bailsnap"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -15,8 +15,9 @@ namespace desktop {
 // whole-number division.
 [[nodiscard]] QPoint centredPosition(const QRect& screen, const QSize& frame);
 
-// That place, moved as little as needed to keep the frame on the screen; a frame larger than
-// the screen keeps its top left corner, and so its caption and menus, on it.
+// That place, moved as little as needed to keep the frame on the screen. A rule of this game,
+// kept on purpose: a frame larger than the screen keeps its top left corner, and so its caption
+// and menus, on it, where the window can still be moved and closed.
 [[nodiscard]] QPoint placeOnScreen(const QRect& screen, const QSize& frame);
 
 // Places a window not yet shown so that its whole outer frame (border, caption and menu bar, as

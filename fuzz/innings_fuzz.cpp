@@ -167,7 +167,7 @@ public:
         for (const Control c : std::exchange(queued_, {})) {
             press(c);
         }
-        if (held_ && innings_->wickets() == 10) {
+        if (held_ && innings_->wickets() == innings::kAllOut) {
             press(*std::exchange(held_, std::nullopt));
         }
         if (ended_) {
@@ -201,7 +201,7 @@ public:
         const std::uint8_t b = bytes_.next();
         const bool declaring = box.question == innings::Question::Declare ||
                                box.question == innings::Question::Declared;
-        if (declaring && innings_->wickets() == 10) {
+        if (declaring && innings_->wickets() == innings::kAllOut) {
             fail("a side all out was offered a declaration: \"" + box.text + "\"");
         }
         if (box.question == innings::Question::Declared) {
@@ -248,8 +248,8 @@ public:
         return static_cast<int>(((high << 8U) | low) % static_cast<unsigned>(n)) + 1;
     }
 
-    void ballCompleted(const innings::Innings& inn) override {
-        checker_->ballCompleted(inn);
+    void ballCompleted(const innings::BallOutcome& ball, const innings::Innings& inn) override {
+        checker_->ballCompleted(ball, inn);
         if (!checker_->found().empty()) {
             fail(checker_->found().front());
         }
@@ -277,8 +277,8 @@ private:
     void act(Action action) {
         switch (action) {
         case Action::Speed:
-            ((*innings_).*innings::Innings::speedHandler(static_cast<innings::Speed>(
-                              bytes_.next() % innings::kSpeeds.size())))();
+            innings_->chooseSpeed(
+                static_cast<innings::Speed>(bytes_.next() % innings::kSpeeds.size()));
             break;
         case Action::Declare:
             innings_->Command1_Click();

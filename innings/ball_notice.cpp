@@ -8,55 +8,11 @@
 #include <cctype>
 #include <charconv>
 #include <iterator>
-#include <span>
 #include <vector>
 
 namespace innings {
 
 namespace {
-
-struct Words {
-    std::string_view shown; // what the board shows
-    std::string_view said;  // what a commentator says
-};
-
-// The runs, as a commentator calls them; dot balls and extras say what the board says.
-constexpr std::array<Words, 5> kRunWords{{
-    {kRun1.text, "one run"},
-    {kRun2.text, "two runs"},
-    {kRun3.text, "three runs"},
-    {kRun4.text, "four runs"},
-    {kRun6.text, "six"},
-}};
-
-// The modes of dismissal, row for row as the dismissal table's.
-constexpr std::array<Words, kDismissals.size()> kHowOutWords{{
-    {kDismissals[0].howout, "caught"},
-    {kDismissals[1].howout, "bowled"},
-    {kDismissals[2].howout, "leg before wicket"},
-    {kDismissals[3].howout, "run out"},
-    {kDismissals[4].howout, "stumped"},
-    {kDismissals[5].howout, "out hit wicket"},
-    {kDismissals[6].howout, "out handled the ball"},
-    {kDismissals[7].howout, "out hit the ball twice"},
-}};
-
-std::string_view said(std::span<const Words> words, std::string_view shown) {
-    const auto it = std::find_if(words.begin(), words.end(),
-                                 [shown](const Words& w) { return w.shown == shown; });
-    return it == words.end() ? std::string_view() : it->said;
-}
-
-// A board text read as words: lower case, without its exclamation marks.
-std::string plain(std::string_view shown) {
-    std::string s;
-    for (char c : shown) {
-        if (c != '!') {
-            s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    return s;
-}
 
 std::string sentence(std::string s) {
     if (!s.empty()) {
@@ -67,7 +23,7 @@ std::string sentence(std::string s) {
 }
 
 std::string score(int total, int wickets) {
-    if (wickets >= kBatsmen - 1) {
+    if (wickets >= kAllOut) {
         return "all out for " + std::to_string(total);
     }
     if (wickets == 0) {
@@ -80,33 +36,25 @@ std::string count(int n, std::string_view one, std::string_view many) {
     return std::to_string(n) + ' ' + std::string(n == 1 ? one : many);
 }
 
-bool isDotBall(std::string_view shown) {
-    return std::any_of(kDotBall.begin(), kDotBall.end(),
-                       [shown](const Commentary& c) { return c.text == shown; });
-}
-
-// What the commentary line says of a ball, in words; empty for a wicket or a blank line.
-std::string ballWords(std::string_view shown) {
-    if (const std::string_view runs = said(kRunWords, shown); !runs.empty()) {
-        return std::string(runs);
-    }
-    if (shown == texts::notOut) {
-        return "appeal turned down, not out";
-    }
-    if (shown == texts::dropped) {
-        return "dropped catch";
-    }
-    if (shown == texts::appeal) {
+// What the ball brought, in a commentator's words from its rows of the outcome tables; nothing
+// before the first ball.
+std::string_view ballWords(const BallOutcome& ball) {
+    if (ball.appealPending()) {
         return "an appeal, the umpire is deciding";
     }
-    if (isDotBall(shown)) {
-        return plain(shown);
+    if (ball.dismissal != nullptr) {
+        return ball.dismissal->said;
     }
-    if (std::any_of(kExtras.begin(), kExtras.end(),
-                    [shown](const ExtraRow& e) { return e.text == shown; })) {
-        return plain(shown);
+    if (ball.verdict != nullptr) {
+        return ball.verdict->said;
     }
-    return {};
+    if (ball.dotBall != nullptr) {
+        return ball.dotBall->said;
+    }
+    if (ball.runs != nullptr) {
+        return ball.runs->said;
+    }
+    return ball.extra != nullptr ? ball.extra->said : std::string_view();
 }
 
 std::string batsmanName(const Board& board, int number) {
@@ -114,42 +62,21 @@ std::string batsmanName(const Board& board, int number) {
     return name.empty() ? "batsman " + std::to_string(number) : name;
 }
 
-// The man this ball got out: the one scorecard row whose how-out it filled in.
-int manOut(const Board& before, const Board& after) {
-    for (int i = 0; i < kBatsmen; ++i) {
-        const auto u = static_cast<std::size_t>(i);
-        if (after.lbatho[u] != before.lbatho[u] && after.lbatho[u] == after.lmhowout) {
-            return i + 1;
-        }
-    }
-    return 0;
+std::string wicketWords(const BallOutcome& ball, const Board& board) {
+    return "out! " + batsmanName(board, ball.manOut) + ' ' + std::string(ball.dismissal->said) +
+           " for " + std::to_string(ball.manOutRuns) + ", " +
+           score(board.Total.value(), board.twickets.value());
 }
 
-std::string wicketWords(const Board& before, const Board& after) {
-    const int out = manOut(before, after);
-    std::string how(said(kHowOutWords, after.lmhowout));
-    if (how.empty()) {
-        how = "out";
-    }
-    const std::string who = out == 0 ? std::string("the batsman") : batsmanName(after, out);
-    return "out! " + who + ' ' + how + " for " + after.lmtot.text() + ", " +
-           score(after.Total.value(), after.twickets.value());
+// "fifty", "a hundred", "150": a milestone as it is called for a batsman.
+std::string milestoneWords(int m) {
+    return m == 50 ? std::string("fifty") : m == 100 ? "a hundred" : std::to_string(m);
 }
 
-// Fifties and hundreds of the batsman in one slot, while he stays in.
-void milestones(const Board& before, const Board& after, Number Board::*number, Number Board::*runs,
-                std::vector<std::string>& said) {
-    if ((before.*number) != (after.*number)) {
-        return;
-    }
-    const int was = (before.*runs).value();
-    const int now = (after.*runs).value();
+// Every multiple of fifty passed on the way from `was` to `now`.
+template <typename Say> void passedFifties(int was, int now, Say say) {
     for (int m = (was / 50 + 1) * 50; m <= now; m += 50) {
-        const std::string who = batsmanName(after, (after.*number).value());
-        said.push_back((m == 50    ? std::string("fifty")
-                        : m == 100 ? "a hundred"
-                                   : std::to_string(m)) +
-                       " for " + who);
+        say(m);
     }
 }
 
@@ -186,47 +113,51 @@ Detail detailFor(double balldelay) {
     return balldelay >= kPlayBallDelay ? Detail::EveryBall : Detail::Highlights;
 }
 
-Notice ballNotice(const Board& before, const Board& after, Detail detail) {
+Notice ballNotice(const BallOutcome& ball, const Board& board, Detail detail) {
     std::vector<std::string> parts;
     Notice notice;
-    const int total = after.Total.value();
-    const int wickets = after.twickets.value();
-    const bool wicket = wickets > before.twickets.value();
+    const int total = board.Total.value();
+    const int wickets = board.twickets.value();
+    const bool wicket = ball.dismissal != nullptr;
+    const bool scored = ball.runsScored > 0;
     if (wicket) {
-        parts.push_back(wicketWords(before, after));
+        parts.push_back(wicketWords(ball, board));
         notice.rank = Rank::Highlight;
     } else if (detail == Detail::EveryBall) {
-        std::string words = ballWords(after.result);
-        if (total != before.Total.value()) {
+        std::string words(ballWords(ball));
+        if (scored) {
             words += ", " + score(total, wickets);
         }
         parts.push_back(words);
     }
+    // Only the striker scores off the bat, and the total grows by the ball's runs.
     std::vector<std::string> reached;
-    milestones(before, after, &Board::battext1, &Board::bat1, reached);
-    milestones(before, after, &Board::battext2, &Board::bat2, reached);
-    for (int m = (before.Total.value() / 50 + 1) * 50; m <= total; m += 50) {
-        reached.push_back((m == 50 ? std::string("fifty") : std::to_string(m)) + " up");
+    if (ball.runs != nullptr) {
+        passedFifties(ball.strikerRuns - ball.runs->runs, ball.strikerRuns, [&](int m) {
+            reached.push_back(milestoneWords(m) + " for " + batsmanName(board, ball.striker));
+        });
     }
+    passedFifties(total - ball.runsScored, total, [&](int m) {
+        reached.push_back((m == 50 ? std::string("fifty") : std::to_string(m)) + " up");
+    });
     if (!reached.empty()) {
         parts.insert(parts.end(), reached.begin(), reached.end());
         notice.rank = Rank::Highlight;
     }
-    if (after.overs.value() > before.overs.value() && wickets < kBatsmen - 1) {
+    if (ball.overEnded) {
         // The score once in a notice is enough.
-        const bool scored =
-            wicket || (detail == Detail::EveryBall && total != before.Total.value());
-        parts.push_back(scored ? "end of over " + after.overs.text()
-                               : count(after.overs.value(), "over", "overs") + ", " +
-                                     score(total, wickets));
+        const bool told = wicket || (detail == Detail::EveryBall && scored);
+        parts.push_back(told ? "end of over " + board.overs.text()
+                             : count(board.overs.value(), "over", "overs") + ", " +
+                                   score(total, wickets));
         // Ball by ball, the over's end is one more short line; in highlights it gives way to
         // a wicket still being told.
         if (detail == Detail::Highlights) {
             notice.rank = std::max(notice.rank, Rank::Over);
         }
     }
-    if (after.Command1.empty()) {
-        parts.push_back(buttonWords(after.Command1));
+    if (ball.allOut) {
+        parts.push_back(buttonWords(""));
     }
     notice.text = joined(parts);
     return notice;
@@ -276,12 +207,10 @@ std::string situationNotice(const Innings& innings) {
         s += ' ' + sentence("at the other end " + batsmanName(board, other.value()) + ", " +
                             std::to_string(otherRuns.value()));
     }
-    const std::string last = board.result == texts::inningsClosed ? std::string("innings closed")
-                                                                  : ballWords(board.result);
+    const BallOutcome& ball = innings.ball();
+    const std::string_view last = closed ? std::string_view("innings closed") : ballWords(ball);
     if (!last.empty()) {
-        s += ' ' + sentence((board.result == texts::appeal ? "now " : "last ball ") + last);
-    } else if (!board.result.empty()) {
-        s += ' ' + sentence("last ball " + plain(board.result));
+        s += ' ' + sentence((ball.appealPending() ? "now " : "last ball ") + std::string(last));
     }
     return s;
 }

@@ -1,8 +1,11 @@
 // What a listener who cannot see the board is told: the words of a notice for each ball, for a
-// change of speed, for the button's new meaning, and the whole situation on demand. Composed
-// from the board alone, so the words can be tested with the engine.
+// change of speed, for the button's new meaning, and the whole situation on demand. A ball is
+// told from what the engine says it brought, in the words of its rows of the outcome tables,
+// with the names and the score from the board; nothing is read back from the commentary, so the
+// words can be tested with the engine alone.
 #pragma once
 
+#include "ball_outcome.h"
 #include "board.h"
 #include "speeds.h"
 
@@ -29,9 +32,8 @@ struct Notice {
     Rank rank = Rank::Ball;
 };
 
-// The ball just completed, from the board as the previous ball left it (or as it stood at Play)
-// and the board as this ball left it.
-[[nodiscard]] Notice ballNotice(const Board& before, const Board& after, Detail detail);
+// The ball just completed: what it brought, and the board as it left it.
+[[nodiscard]] Notice ballNotice(const BallOutcome& ball, const Board& board, Detail detail);
 
 // The appeal while the umpire is still to decide.
 [[nodiscard]] std::string appealNotice();
@@ -43,7 +45,8 @@ struct Notice {
 [[nodiscard]] std::string buttonNotice(std::string_view caption);
 
 // The total for the wickets, the overs and balls, the two batsmen with their runs and who is on
-// strike, and the last ball: read at any moment a key can be pressed, that is in a pause.
+// strike, and the last ball (or the appeal under way): read at any moment a key can be pressed,
+// that is in a pause.
 [[nodiscard]] std::string situationNotice(const Innings& innings);
 
 } // namespace innings

@@ -1,6 +1,17 @@
 #include "board.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace innings {
+
+void Board::holdsAnotherKind(Field field) {
+    assert(false && "the field holds another kind of value");
+    const std::string_view name = fieldName(field);
+    std::fprintf(stderr, "Bailsnap: the board's field %.*s holds another kind of value\n",
+                 static_cast<int>(name.size()), name.data());
+    std::abort();
+}
 
 Value Board::value(Field field, int index) const {
     switch (fieldRow(field).holds) {

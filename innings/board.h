@@ -48,7 +48,10 @@ inline constexpr Colour lightYellow = 0xFFFFC0;
 } // namespace colours
 
 inline constexpr int kBatsmen = 11;
-inline constexpr int kFallRows = 9;
+// The wickets that leave a side all out: the last man has no partner.
+inline constexpr int kAllOut = kBatsmen - 1;
+// The tenth wicket closes the innings before its row of the fall of wickets would be written.
+inline constexpr int kFallRows = kAllOut - 1;
 inline constexpr int kBallsPerOver = 6;
 
 // What a field holds. Texts the engine writes all come from its own tables, so views of them
@@ -125,7 +128,7 @@ struct FieldRow {
     int count;                // 1 for a single control, else the size of its control array
     std::string_view control; // the control that shows it ("result" for resultBack)
     Aspect aspect;
-    int firstSlot; // where its first element stands among all the board's elements
+    int firstElement; // the index of its first element among all the board's elements
 };
 
 namespace detail {
@@ -151,17 +154,17 @@ constexpr auto fieldTable() {
         BAILSNAP_BOARD_FIELDS(BAILSNAP_FIELD_ROW)
 #undef BAILSNAP_FIELD_ROW
     };
-    int slot = 0;
+    int element = 0;
     for (FieldRow& row : rows) {
-        row.firstSlot = slot;
-        slot += row.count;
+        row.firstElement = element;
+        element += row.count;
     }
     return rows;
 }
 } // namespace detail
 
 inline constexpr auto kFields = detail::fieldTable();
-inline constexpr int kFieldSlots = kFields.back().firstSlot + kFields.back().count;
+inline constexpr int kElements = kFields.back().firstElement + kFields.back().count;
 
 [[nodiscard]] constexpr const FieldRow& fieldRow(Field field) {
     return kFields[static_cast<std::size_t>(field)];
@@ -178,10 +181,10 @@ inline constexpr int kFieldSlots = kFields.back().firstSlot + kFields.back().cou
 [[nodiscard]] constexpr bool isVisibility(Field field) {
     return fieldRow(field).holds == Holds::ShownField;
 }
-// The element's place among all the board's elements, 0 to kFieldSlots - 1.
-[[nodiscard]] constexpr int slotOf(Field field, int index) {
+// The index of a field's element among all the board's elements, 0 to kElements - 1.
+[[nodiscard]] constexpr int elementIndex(Field field, int index) {
     assert(index >= 0 && index < fieldRow(field).count);
-    return fieldRow(field).firstSlot + index;
+    return fieldRow(field).firstElement + index;
 }
 
 // A field's new value as a change carries it. A name is a view of the board's copy, valid while
@@ -197,15 +200,15 @@ struct Change {
 
 namespace detail {
 template <typename T, int N>
-using Slots = std::conditional_t<N == 1, T, std::array<T, static_cast<std::size_t>(N)>>;
+using Elements = std::conditional_t<N == 1, T, std::array<T, static_cast<std::size_t>(N)>>;
 
-template <typename T, int N> constexpr Slots<T, N> filledWith(T value) {
+template <typename T, int N> constexpr Elements<T, N> filledWith(T value) {
     if constexpr (N == 1) {
         return value;
     } else {
-        std::array<T, static_cast<std::size_t>(N)> slots{};
-        slots.fill(value);
-        return slots;
+        std::array<T, static_cast<std::size_t>(N)> elements{};
+        elements.fill(value);
+        return elements;
     }
 }
 
@@ -234,17 +237,17 @@ struct Board {
 // A member's name cannot stand in parentheses.
 // NOLINTBEGIN(bugprone-macro-parentheses)
 #define BAILSNAP_FIELD_MEMBER(name, type, count, control, aspect, initial)                         \
-    detail::Slots<type, count> name = detail::filledWith<type, count>(type initial);
+    detail::Elements<type, count> name = detail::filledWith<type, count>(type initial);
     BAILSNAP_BOARD_FIELDS(BAILSNAP_FIELD_MEMBER)
 #undef BAILSNAP_FIELD_MEMBER
     // NOLINTEND(bugprone-macro-parentheses)
 
     // The element of `field` that holds a T; the field must hold a T.
     template <typename T> [[nodiscard]] T& at(Field field, int index = 0) {
-        return *elementOf<T>(*this, field, index);
+        return elementOf<T>(*this, field, index);
     }
     template <typename T> [[nodiscard]] const T& at(Field field, int index = 0) const {
-        return *elementOf<const T>(*this, field, index);
+        return elementOf<const T>(*this, field, index);
     }
     [[nodiscard]] Number number(Field field, int index = 0) const {
         return at<Number>(field, index);
@@ -257,7 +260,7 @@ struct Board {
     friend bool operator==(const Board&, const Board&) = default;
 
 private:
-    template <typename T, typename Self> static T* elementOf(Self& self, Field field, int index) {
+    template <typename T, typename Self> static T& elementOf(Self& self, Field field, int index) {
         T* found = nullptr;
         switch (field) {
 #define BAILSNAP_FIELD_CASE(name, type, count, control, aspect, initial)                           \
@@ -267,9 +270,14 @@ private:
             BAILSNAP_BOARD_FIELDS(BAILSNAP_FIELD_CASE)
 #undef BAILSNAP_FIELD_CASE
         }
-        assert(found != nullptr && "the field holds another kind of value");
-        return found;
+        // Checked in every build, before the element is dereferenced.
+        if (found == nullptr) {
+            holdsAnotherKind(field);
+        }
+        return *found;
     }
+    // Stops the program: the field asked for holds another kind of value than the caller's.
+    [[noreturn]] static void holdsAnotherKind(Field field);
 };
 
 } // namespace innings

@@ -56,9 +56,10 @@ void Innings::endTheProgram() {
 
 void Innings::Command1_Click() {
     handle([this] {
-        // A side that is all out cannot declare: the pause after the tenth verdict goes on to
-        // the close of the innings.
-        if (wickets_ == 10) {
+        // A rule of this game, kept on purpose: a side that is all out cannot declare. The
+        // pause after the tenth verdict goes on to the close, and the all-out score is the one
+        // reported.
+        if (wickets_ == kAllOut) {
             return;
         }
         if (board_.Command1 == texts::play) {
@@ -76,27 +77,21 @@ void Innings::Command1_Click() {
 
 void Innings::mnuFileDeclare_Click() {
     handle([this] {
-        if (wickets_ == 10) {
-            return;
+        if (wickets_ == kAllOut) {
+            return; // all out: nothing to declare, as for the button
         }
         if (confirmdeclare() == Answer::Yes) {
             declare1();
         }
-        // Before Play a refusal leaves the button able to start the innings.
+        // A rule of this game, kept on purpose: before Play a refusal leaves the button reading
+        // "Play", so the innings can still be started in this window.
         if (board_.Command1 != texts::play) {
             setText(Field::Command1, texts::stop);
         }
     });
 }
 
-Innings::Handler Innings::speedHandler(Speed item) {
-    static constexpr std::array<Handler, kSpeeds.size()> handlers{
-        &Innings::mnussfast_Click, &Innings::mnuSVeryFast_Click, &Innings::mnuSFast_Click,
-        &Innings::mnuSNormal_Click, &Innings::mnuSSlow_Click};
-    return handlers.at(static_cast<std::size_t>(item));
-}
-
-void Innings::setSpeed(Speed item) {
+void Innings::chooseSpeed(Speed item) {
     const SpeedSetting& setting = speedSetting(item);
     balldelay_ = setting.balldelay;
     appealdelay_ = setting.appealdelay;
@@ -141,7 +136,7 @@ void Innings::over1() {
             } else {
                 randomvar4();
             }
-            if (wickets_ == 10) {
+            if (wickets_ == kAllOut) {
                 innsend();
                 return;
             }
@@ -151,6 +146,7 @@ void Innings::over1() {
         }
         ballno_ = kBallsPerOver;
         ++oversdone_;
+        ball_.overEnded = true;
         setNumber(Field::overs, oversdone_);
         for (int i = 0; i < kBallsPerOver; ++i) {
             setColour(Field::ballbut, colours::black, i);
@@ -161,11 +157,8 @@ void Innings::over1() {
 }
 
 void Innings::ballCompleted() {
-    if (host_.view != nullptr) {
-        host_.view->ballFinished(board_);
-    }
     if (observer_ != nullptr) {
-        observer_->ballCompleted(*this);
+        observer_->ballCompleted(ball_, *this);
     }
 }
 
@@ -211,7 +204,12 @@ void Innings::slight2on() {
 }
 
 void Innings::playBall(const BallTable& table) {
-    switch (ballFor(table, host_.random.roll(table.n))) {
+    ball_ = BallOutcome{};
+    ball_.table = &table;
+    ball_.row = rowOf(table, host_.random.roll(table.n));
+    ball_.striker = strikerno_;
+    ball_.strikerRuns = board_.number(bat1onstrike_ ? Field::bat1 : Field::bat2).value();
+    switch (ball_.kind()) {
     case Ball::Dot:
         dotball();
         break;
@@ -241,11 +239,14 @@ void Innings::playBall(const BallTable& table) {
 }
 
 void Innings::dotball() {
-    const int n = host_.random.roll(kDotBallN);
-    setText(Field::result, rowFor<Commentary>(kDotBall, n).text);
+    ball_.dotBall = &rowFor<Commentary>(kDotBall, host_.random.roll(kDotBallN));
+    setText(Field::result, ball_.dotBall->text);
 }
 
 void Innings::runs(const RunsRow& row) {
+    ball_.runs = &row;
+    ball_.runsScored = row.runs;
+    ball_.strikerRuns += row.runs;
     addNumber(bat1onstrike_ ? Field::bat1 : Field::bat2, row.runs);
     if (row.changesStrike) {
         changestrike();
@@ -256,6 +257,8 @@ void Innings::runs(const RunsRow& row) {
 
 void Innings::extraball() {
     const ExtraRow& row = rowFor<ExtraRow>(kExtras, host_.random.roll(kExtraN));
+    ball_.extra = &row;
+    ball_.runsScored = row.runs;
     setText(Field::result, row.text);
     addNumber(Field::Total, row.runs);
     addNumber(Field::extras, row.runs);
@@ -271,14 +274,12 @@ void Innings::appeal2() {
     setColour(Field::resultBack, colours::green);
     setText(Field::result, texts::appeal);
     overtimer2();
-    const int a = host_.random.roll(kVerdictN);
-    if (a <= kNotOutHigh) {
-        setText(Field::result, texts::notOut);
-    } else if (a == kDroppedDraw) {
-        setText(Field::result, texts::dropped);
-    } else {
+    ball_.verdict = &rowFor<VerdictRow>(kVerdicts, host_.random.roll(kVerdictN));
+    if (ball_.verdict->verdict == Verdict::Out) {
         setColour(Field::resultBack, colours::red);
         definate2();
+    } else {
+        setText(Field::result, ball_.verdict->text);
     }
     overtimer2();
 }
@@ -288,6 +289,7 @@ void Innings::definate2() {
     setNumber(Field::twickets, wickets_);
     setNumber(Field::fell, board_.Total.value());
     const Dismissal& mode = rowFor<Dismissal>(kDismissals, host_.random.roll(kDismissalN));
+    ball_.dismissal = &mode;
     setColour(Field::resultFore, colours::white);
     setText(Field::result, mode.shout);
     howout_ = mode.howout;
@@ -301,10 +303,15 @@ void Innings::definate2() {
     setColour(Field::lbathoFore, colours::black, n - 1);
     setColour(Field::lbatscoFore, colours::black, n - 1);
     setText(Field::lbatho, howout_, n - 1);
+    ball_.manOut = n;
+    ball_.manOutRuns = board_.number(runsField).value();
 
-    // The last-man panel shows the tenth man's runs too; the rest waits for the close.
-    setNumber(Field::lmtot, board_.number(runsField).value());
-    if (wickets_ == 10) {
+    // A rule of this game, kept on purpose: the last-man panel shows the tenth man's runs too,
+    // beside his mode and the total he fell at, so that it tells of one batsman. The rest
+    // waits for the close.
+    setNumber(Field::lmtot, ball_.manOutRuns);
+    if (wickets_ == kAllOut) {
+        ball_.allOut = true;
         return;
     }
     setNumber(Field::lnumfall, n, wickets_ - 1);
@@ -316,7 +323,7 @@ void Innings::definate2() {
         setColour(Field::Shape11, colours::lightYellow, atCrease);
         setText(Field::lbatho, texts::notOut, atCrease);
     }
-    // The new batsman takes the slot, and so the strike, of the man he replaces.
+    // The new batsman takes the place at the crease, and so the strike, of the man he replaces.
     showruns();
 }
 

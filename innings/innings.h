@@ -14,8 +14,6 @@
 
 namespace innings {
 
-class Innings;
-
 // The eleven names of a line-up, in batting order, as UTF-8.
 using Names = std::array<std::string, kBatsmen>;
 
@@ -30,15 +28,6 @@ struct Host {
     RandomSource& random;
 };
 
-// Told when a ball is complete: after the over's bookkeeping on its sixth ball, and for the ball
-// that brings the tenth wicket once the innings has been closed on the board, before its first
-// message box.
-class BallObserver {
-public:
-    virtual ~BallObserver() = default;
-    virtual void ballCompleted(const Innings& innings) = 0;
-};
-
 class Innings {
 public:
     explicit Innings(const Host& host, BallObserver* observer = nullptr);
@@ -49,14 +38,14 @@ public:
     // Event handlers. Each returns once its work is done or the program has ended.
     void Command1_Click();
     void mnuFileDeclare_Click();
-    void mnussfast_Click() { setSpeed(Speed::mnussfast); }
-    void mnuSVeryFast_Click() { setSpeed(Speed::mnuSVeryFast); }
-    void mnuSFast_Click() { setSpeed(Speed::mnuSFast); }
-    void mnuSNormal_Click() { setSpeed(Speed::mnuSNormal); }
-    void mnuSSlow_Click() { setSpeed(Speed::mnuSSlow); }
-    // The handler of a Speed menu item, for a host that binds the items from the speed table.
-    using Handler = void (Innings::*)();
-    [[nodiscard]] static Handler speedHandler(Speed item);
+    // Every Speed menu item's handler: its row of the speed table sets the pauses. A host binds
+    // the items from that table; each item's own name stands for it below.
+    void chooseSpeed(Speed item);
+    void mnussfast_Click() { chooseSpeed(Speed::mnussfast); }
+    void mnuSVeryFast_Click() { chooseSpeed(Speed::mnuSVeryFast); }
+    void mnuSFast_Click() { chooseSpeed(Speed::mnuSFast); }
+    void mnuSNormal_Click() { chooseSpeed(Speed::mnuSNormal); }
+    void mnuSSlow_Click() { chooseSpeed(Speed::mnuSSlow); }
 
     // Ends the program from outside the innings (a window's close box): the host's loops are
     // told to stop, and no further step of any running procedure runs.
@@ -72,6 +61,9 @@ public:
     [[nodiscard]] double balldelay() const { return balldelay_; }
     [[nodiscard]] double appealdelay() const { return appealdelay_; }
     [[nodiscard]] std::string_view howout() const { return howout_; }
+    // The ball under way as far as it has gone (an appeal awaiting its verdict, or decided), else
+    // the last ball completed; not bowled before the first ball.
+    [[nodiscard]] const BallOutcome& ball() const { return ball_; }
 
 private:
     // Thrown once the program has ended, to unwind every running procedure up to the handler
@@ -118,8 +110,6 @@ private:
     [[noreturn]] void declare1();
     void ballCompleted();
 
-    void setSpeed(Speed item);
-
     // Field writes; each tells the view when something changed.
     template <typename T> void set(Field field, T value, int index);
     void setNumber(Field field, int value, int index = 0) { set(field, Number(value), index); }
@@ -140,6 +130,7 @@ private:
     bool bat1onstrike_ = true;
     int strikerno_ = 1;
     std::string_view howout_;
+    BallOutcome ball_;
     double balldelay_ = kPlayBallDelay;
     double appealdelay_ = kPlayAppealDelay;
 };

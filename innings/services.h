@@ -1,8 +1,10 @@
 // The small interfaces through which the innings reaches its host: the scoreboard's view, the
-// clock and event pump behind the pauses, message boxes, the window flow, ending the program and
-// the random source. The engine includes nothing else of the outside world.
+// listener told of each ball, the clock and event pump behind the pauses, message boxes, the
+// window flow, ending the program and the random source. The engine includes nothing else of the
+// outside world.
 #pragma once
 
+#include "ball_outcome.h"
 #include "board.h"
 
 #include <chrono>
@@ -12,14 +14,24 @@
 
 namespace innings {
 
+class Innings;
+
 // Renders the board. Told once for every field, colour or visibility the engine changes, with
-// the element's new value: a view never reads the board back.
+// the element's new value, so that rendering needs nothing else; what the view tells a screen
+// reader may read the innings and its board as well.
 class ScoreboardView {
 public:
     virtual ~ScoreboardView() = default;
     virtual void changed(const Change& change) = 0;
-    // A ball is complete: told when a BallObserver is, with the board as the ball left it.
-    virtual void ballFinished(const Board& /*board*/) {}
+};
+
+// Told once for every ball, when it is complete: after the over's bookkeeping on its sixth ball,
+// and for the ball that brings the tenth wicket once the innings has been closed on the board,
+// before its first message box. `ball` says what it brought; `innings` stands as it left it.
+class BallObserver {
+public:
+    virtual ~BallObserver() = default;
+    virtual void ballCompleted(const BallOutcome& ball, const Innings& innings) = 0;
 };
 
 // A monotonic clock: midnight and changes of the wall clock do not move it.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPixmapCache>
+#include <cstdio>
 #include <utility>
 
 namespace play {
@@ -58,6 +59,7 @@ void GameFlow::loadScoreboard() {
     }
     scoreboard_ = new windows::Scoreboard;
     controller_ = new InningsController(services_, *scoreboard_, *this, *this, observer_);
+    connect(controller_, &InningsController::failed, this, &GameFlow::fail);
     controller_->load(lineUp_->names());
     release(std::exchange(lineUp_, nullptr));
     setMessageBoxOwner(services_.messageBoxes, scoreboard_);
@@ -103,7 +105,13 @@ void GameFlow::endProgram() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         w->hide();
     }
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(exitStatus());
+}
+
+void GameFlow::fail(const QString& what) {
+    std::fprintf(stderr, "bailsnap: internal error: %s\n", qUtf8Printable(what));
+    failed_ = true;
+    endProgram();
 }
 
 } // namespace play

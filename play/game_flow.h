@@ -19,6 +19,9 @@
 
 namespace play {
 
+// The program's status after an internal error (EX_SOFTWARE of sysexits.h).
+inline constexpr int kInternalErrorStatus = 70;
+
 class GameFlow final : public QObject, public innings::WindowFlow, public innings::Termination {
     Q_OBJECT
 public:
@@ -32,8 +35,14 @@ public:
 
     void playAgain() override;
     void endProgram() override;
+    // An internal error: one line on stderr, then the end of the program, with
+    // kInternalErrorStatus as its status.
+    void fail(const QString& what);
 
     [[nodiscard]] bool ended() const { return ended_; }
+    // What the program returns once its event loop has stopped: 0, or kInternalErrorStatus
+    // after a failure.
+    [[nodiscard]] int exitStatus() const { return failed_ ? kInternalErrorStatus : 0; }
     [[nodiscard]] windows::Intro* intro() const { return intro_; }
     [[nodiscard]] windows::LineUp* lineUp() const { return lineUp_; }
     [[nodiscard]] windows::Scoreboard* scoreboard() const { return scoreboard_; }
@@ -60,6 +69,7 @@ private:
     QPointer<windows::Scoreboard> scoreboard_;
     QPointer<InningsController> controller_;
     bool ended_ = false;
+    bool failed_ = false;
 };
 
 } // namespace play

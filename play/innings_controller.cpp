@@ -14,20 +14,13 @@ void InningsController::View::changed(const innings::Change& change) {
     }
 }
 
-void InningsController::View::ballFinished(const innings::Board& board) {
-    if (announcer != nullptr) {
-        announcer->ballCompleted(board);
-    }
-}
-
 InningsController::InningsController(const Services& services, windows::Scoreboard& scoreboard,
                                      innings::WindowFlow& flow, innings::Termination& termination,
                                      innings::BallObserver* observer)
-    : QObject(nullptr), view_(scoreboard),
+    : QObject(nullptr), view_(scoreboard), observer_(observer),
       innings_({&view_, services.clock, services.pump, services.messageBoxes, flow, termination,
                 services.random},
-               observer) {
-    using innings::Innings;
+               this) {
     using windows::Scoreboard;
     view_.announcer = new speech::ScoreboardAnnouncer(scoreboard, innings_, services.clock, this);
     view_.announcer->watchMenus();
@@ -35,9 +28,8 @@ InningsController::InningsController(const Services& services, windows::Scoreboa
             [this] { run([this] { innings_.Command1_Click(); }); });
     connect(&scoreboard, &Scoreboard::declareChosen, this,
             [this] { run([this] { innings_.mnuFileDeclare_Click(); }); });
-    connect(&scoreboard, &Scoreboard::speedChosen, this, [this](innings::Speed item) {
-        run([this, item] { (innings_.*Innings::speedHandler(item))(); });
-    });
+    connect(&scoreboard, &Scoreboard::speedChosen, this,
+            [this](innings::Speed item) { run([this, item] { innings_.chooseSpeed(item); }); });
     connect(&scoreboard, &Scoreboard::closeBoxClicked, this,
             [this] { run([this] { innings_.endProgram(); }); });
 }
@@ -46,15 +38,25 @@ void InningsController::load(const innings::Names& names) {
     run([this, &names] { innings_.load(names); });
 }
 
+void InningsController::ballCompleted(const innings::BallOutcome& ball,
+                                      const innings::Innings& innings) {
+    if (view_.announcer != nullptr) {
+        view_.announcer->ballCompleted(ball);
+    }
+    if (observer_ != nullptr) {
+        observer_->ballCompleted(ball, innings);
+    }
+}
+
 template <typename Handler> void InningsController::run(Handler handler) {
     try {
         handler();
     } catch (const std::exception& e) {
         // Nothing may unwind into Qt: a failure ends the program as a close box would.
-        qCritical("Bailsnap: %s", e.what());
+        Q_EMIT failed(QString::fromUtf8(e.what()));
         innings_.endProgram();
     } catch (...) {
-        qCritical("Bailsnap: unknown failure");
+        Q_EMIT failed(QStringLiteral("unknown failure"));
         innings_.endProgram();
     }
 }

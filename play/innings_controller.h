@@ -1,6 +1,7 @@
 // Plays one innings on one scoreboard: it owns the engine, hands it the scoreboard and its
-// announcer as its view and the host's services, and runs the engine's handlers when the
-// scoreboard's controls are used. It is the one place where nothing may unwind into Qt.
+// announcer as its view and the host's services, runs the engine's handlers when the
+// scoreboard's controls are used, and passes each ball on to the announcer and to the observer it
+// was given. It is the one place where nothing may unwind into Qt.
 #pragma once
 
 #include "innings/innings.h"
@@ -18,7 +19,7 @@ class ScoreboardAnnouncer;
 
 namespace play {
 
-class InningsController final : public QObject {
+class InningsController final : public QObject, public innings::BallObserver {
     Q_OBJECT
 public:
     InningsController(const Services& services, windows::Scoreboard& scoreboard,
@@ -33,6 +34,13 @@ public:
 
     [[nodiscard]] const innings::Innings& innings() const { return innings_; }
 
+    void ballCompleted(const innings::BallOutcome& ball, const innings::Innings& innings) override;
+
+Q_SIGNALS:
+    // A handler of the engine failed (its exception is stopped here); the program then ends as
+    // a close box would end it, and the flow makes that end a failure.
+    void failed(const QString& what);
+
 private:
     template <typename Handler> void run(Handler handler);
 
@@ -41,7 +49,6 @@ private:
     public:
         explicit View(windows::Scoreboard& board) : board_(board) {}
         void changed(const innings::Change& change) override;
-        void ballFinished(const innings::Board& board) override;
         QPointer<speech::ScoreboardAnnouncer> announcer;
 
     private:
@@ -49,6 +56,7 @@ private:
     };
 
     View view_;
+    innings::BallObserver* observer_;
     innings::Innings innings_;
 };
 

@@ -1,5 +1,7 @@
 #include "play/qt_services.h"
 
+#include "desktop/text.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,8 +38,7 @@ innings::Answer QtMessageBoxes::show(const innings::MessageBox& box) {
     // A box of a window already gone, or of none, has no parent; the window flags stay those of
     // a dialog either way.
     QMessageBox message(owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr);
-    message.setWindowTitle(
-        QString::fromUtf8(box.title.data(), static_cast<qsizetype>(box.title.size())));
+    message.setWindowTitle(desktop::qText(box.title));
     message.setTextFormat(Qt::PlainText);
     message.setText(QString::fromStdString(box.text));
     message.setIcon(box.icon == innings::Icon::Question ? QMessageBox::Question

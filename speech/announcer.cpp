@@ -1,5 +1,6 @@
 #include "speech/announcer.h"
 
+#include "desktop/text.h"
 #include "innings/innings.h"
 #include "windows/layout.h"
 #include "windows/scoreboard.h"
@@ -13,6 +14,7 @@
 
 namespace speech {
 
+using desktop::qText;
 using windows::ControlSpec;
 using windows::Scoreboard;
 
@@ -45,10 +47,6 @@ public:
 QAccessibleInterface* noticeAccessible(const QString&, QObject* object) {
     auto* notice = dynamic_cast<NoticeWidget*>(object);
     return notice == nullptr ? nullptr : new NoticeAccessible(notice);
-}
-
-QString qText(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // Roughly how long a screen reader takes to say a notice: its role's name, then the words at
@@ -181,7 +179,7 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
         }
         return;
     }
-    if (change.field == Field::result && board.result == innings::texts::appeal &&
+    if (change.field == Field::result && innings_.ball().appealPending() &&
         innings::detailFor(innings_.balldelay()) == innings::Detail::EveryBall) {
         announcer_.announce(qText(innings::appealNotice()));
     }
@@ -194,13 +192,12 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
     }
 }
 
-void ScoreboardAnnouncer::ballCompleted(const innings::Board& board) {
+void ScoreboardAnnouncer::ballCompleted(const innings::BallOutcome& ball) {
     // Without a screen reader listening, the words would go to no one.
     if (QAccessible::isActive()) {
         announcer_.announce(
-            innings::ballNotice(before_, board, innings::detailFor(innings_.balldelay())));
+            innings::ballNotice(ball, innings_.board(), innings::detailFor(innings_.balldelay())));
     }
-    before_ = board;
 }
 
 void ScoreboardAnnouncer::speakSituation() {

@@ -60,7 +60,7 @@ public:
     // the speed in force.
     void watchMenus();
     void changed(const innings::Change& change);
-    void ballCompleted(const innings::Board& board);
+    void ballCompleted(const innings::BallOutcome& ball);
     void speakSituation();
 
 private:
@@ -70,7 +70,6 @@ private:
     windows::Scoreboard& board_;
     const innings::Innings& innings_;
     Announcer announcer_;
-    innings::Board before_;
     // By field: the figures whose description a change of that look alters, found once.
     std::array<QList<QWidget*>, innings::kFields.size()> markedBy_;
 };

@@ -1,17 +1,12 @@
 #include "speech/line_up_announcer.h"
 
+#include "desktop/text.h"
 #include "windows/line_up.h"
 #include "windows/presets.h"
 
 namespace speech {
 
-namespace {
-
-QString qText(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-} // namespace
+using desktop::qText;
 
 LineUpAnnouncer::LineUpAnnouncer(windows::LineUp& lineUp) : QObject(&lineUp), announcer_(&lineUp) {
     connect(&lineUp, &windows::LineUp::teamPicked, this, &LineUpAnnouncer::teamPicked);

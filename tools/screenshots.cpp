@@ -3,11 +3,13 @@
 // The innings is bowled on virtual time from a fixed seed and pictured once three wickets are
 // down.
 #include "desktop/application.h"
+#include "desktop/text.h"
 #include "host/clock_folded_random.h"
 #include "host/virtual_time.h"
 #include "play/game_flow.h"
 #include "play/qt_services.h"
 #include "play/virtual_qt_pump.h"
+#include "windows/layout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +21,8 @@ namespace {
 class Photographer final : public innings::BallObserver {
 public:
     explicit Photographer(QString path) : path_(std::move(path)) {}
-    void ballCompleted(const innings::Innings& innings) override {
+    void ballCompleted(const innings::BallOutcome& /*ball*/,
+                       const innings::Innings& innings) override {
         if (!saved && innings.wickets() >= 3 && innings.ballno() == 3 && flow != nullptr &&
             flow->scoreboard() != nullptr) {
             QCoreApplication::processEvents();
@@ -64,11 +67,12 @@ int main(int argc, char* argv[]) {
     bool ok = true;
     flow.start();
     ok = save(flow.intro(), folder.filePath(QStringLiteral("intro.png"))) && ok;
-    qobject_cast<QPushButton*>(flow.intro()->control(QStringLiteral("Command1")))->click();
+    qobject_cast<QPushButton*>(flow.intro()->control(desktop::qText(windows::kIntroPlay)))->click();
     QCoreApplication::processEvents();
     flow.lineUp()->pickTeam(2);
     ok = save(flow.lineUp(), folder.filePath(QStringLiteral("line-up.png"))) && ok;
-    qobject_cast<QPushButton*>(flow.lineUp()->control(QStringLiteral("Command1")))->click();
+    qobject_cast<QPushButton*>(flow.lineUp()->control(desktop::qText(windows::kLineUpContinue)))
+        ->click();
     QCoreApplication::processEvents();
     flow.scoreboard()->playButton()->click();
     ok = photographer.saved && ok;

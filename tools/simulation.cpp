@@ -116,7 +116,8 @@ public:
     void playAgain() override { playAgain_ = true; }
     void endProgram() override { ended_ = true; }
 
-    void ballCompleted(const innings::Innings& innings) override {
+    void ballCompleted(const innings::BallOutcome& /*ball*/,
+                       const innings::Innings& innings) override {
         ++ballsThisInnings_;
         ++summary_.balls;
         if (options_.trace) {

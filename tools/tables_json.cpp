@@ -63,10 +63,8 @@ private:
 void ballTable(TableWriter& tables, std::string_view name, const BallTable& table) {
     tables.table(name, "ball", table.n);
     for (const BallRange& r : table.rows) {
-        if (r.low <= r.high) { // the openers' table pads its last row with an empty range
-            tables.row(r.low, r.high, ballName(r.ball));
-            tables.endRow();
-        }
+        tables.row(r.low, r.high, ballName(r.ball));
+        tables.endRow();
     }
     tables.endTable();
 }
@@ -85,7 +83,7 @@ void writeTables(std::FILE* out) {
     tables.table("dotball", "commentary", kDotBallN);
     int low = 1;
     for (const Commentary& r : kDotBall) {
-        tables.row(low, r.high, r.text);
+        tables.row(low, r.high, r.text).raw(",").key("said").string(r.said);
         tables.endRow();
         low = r.high + 1;
     }
@@ -94,7 +92,8 @@ void writeTables(std::FILE* out) {
     tables.table("extraball", "extra", kExtraN);
     low = 1;
     for (const ExtraRow& r : kExtras) {
-        tables.row(low, r.high, r.text).raw(",").key("runs").integer(r.runs);
+        tables.row(low, r.high, r.text).raw(",").key("said").string(r.said);
+        writer.raw(",").key("runs").integer(r.runs);
         writer.raw(",").key("field").string(fieldName(r.count));
         writer.raw(",").key("changesStrike").boolean(r.changesStrike);
         tables.endRow();
@@ -103,18 +102,24 @@ void writeTables(std::FILE* out) {
     tables.endTable();
 
     tables.table("appeal2", "verdict", kVerdictN);
-    tables.row(1, kNotOutHigh, texts::notOut);
-    tables.endRow();
-    tables.row(kDroppedDraw, kDroppedDraw, texts::dropped);
-    tables.endRow();
-    tables.row(kDroppedDraw + 1, kVerdictN, "Out");
-    tables.endRow();
+    low = 1;
+    for (const VerdictRow& r : kVerdicts) {
+        // Out is shown and said as its mode of dismissal.
+        if (r.verdict == Verdict::Out) {
+            tables.row(low, r.high, "Out");
+        } else {
+            tables.row(low, r.high, r.text).raw(",").key("said").string(r.said);
+        }
+        tables.endRow();
+        low = r.high + 1;
+    }
     tables.endTable();
 
     tables.table("definate2", "dismissal", kDismissalN);
     low = 1;
     for (const Dismissal& r : kDismissals) {
         tables.row(low, r.high, r.howout).raw(",").key("shout").string(r.shout);
+        writer.raw(",").key("said").string(r.said);
         tables.endRow();
         low = r.high + 1;
     }

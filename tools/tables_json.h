@@ -7,8 +7,10 @@
 namespace sim {
 
 // {"tables":[{"name":..., "kind":"ball"|"commentary"|"extra"|"verdict"|"dismissal", "n":N,
-//   "rows":[{"low":L, "high":H, "outcome":TEXT, ...}, ...]}, ...]}: every table of the engine in
-// the order a ball draws them, each row's draws from L to H inclusive, rows in the engine's order.
+//   "rows":[{"low":L, "high":H, "outcome":TEXT, "said":WORDS, ...}, ...]}, ...]}: every table of
+// the engine in the order a ball draws them, each row's draws from L to H inclusive, rows in the
+// engine's order; "said" is what a listener hears for the row (none for a ball table's rows, nor
+// for out, which is told by its mode of dismissal).
 void writeTables(std::FILE* out);
 
 } // namespace sim

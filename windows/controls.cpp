@@ -1,6 +1,7 @@
 #include "windows/controls.h"
 
 #include "desktop/fonts.h"
+#include "desktop/text.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 namespace windows {
+
+using desktop::qText;
 
 namespace {
 
@@ -36,13 +39,8 @@ void setBackground(QWidget* widget, std::optional<innings::Colour> back, QPalett
     widget->setAutoFillBackground(back.has_value() && role == QPalette::Window);
 }
 
-QString qText(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
-    const QString text =
-        QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size()));
+    const QString text = qText(spec.text);
     QWidget* widget = nullptr;
     switch (spec.kind) {
     case Kind::Label:
@@ -82,9 +80,6 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     if (!spec.description.empty()) {
         widget->setAccessibleDescription(
             qText(spec.description).replace(QStringLiteral("%1"), row));
-    }
-    if (spec.hidden) {
-        widget->hide();
     }
     return widget;
 }
@@ -211,11 +206,11 @@ Label::Label(const ControlSpec& spec, QWidget* parent)
     setGeometry(controlRect(spec));
     setContentsMargins(border_, border_, border_, border_);
     setFont(font_);
-    setText(QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size())));
+    setFittedText(qText(spec.text));
     setColours(spec.fore, spec.back);
 }
 
-void Label::setText(const QString& text) {
+void Label::setFittedText(const QString& text) {
     const QFont fitting = fontFitting(text);
     if (fitting != font()) {
         setFont(fitting);
@@ -270,7 +265,7 @@ void Label::paintEvent(QPaintEvent* event) {
     if (border_ > 0) {
         QPainter painter(this);
         const QRect r = rect();
-        const QColor black(Qt::black);
+        const QColor black = qColour(innings::colours::black);
         painter.fillRect(QRect(r.left(), r.top(), r.width(), border_), black);
         painter.fillRect(QRect(r.left(), r.bottom() - border_ + 1, r.width(), border_), black);
         painter.fillRect(QRect(r.left(), r.top(), border_, r.height()), black);
@@ -279,8 +274,8 @@ void Label::paintEvent(QPaintEvent* event) {
 }
 
 Shape::Shape(const ControlSpec& spec, QWidget* parent)
-    : QWidget(parent), kind_(spec.kind), border_(qColour(spec.fore.value_or(0))),
-      borderWidth_(spec.border) {
+    : QWidget(parent), kind_(spec.kind),
+      border_(qColour(spec.fore.value_or(innings::colours::black))), borderWidth_(spec.border) {
     if (spec.back) {
         fill_ = qColour(*spec.back);
     }
@@ -342,8 +337,7 @@ QHash<QString, QWidget*> buildControls(const Layout& layout, QWidget* client) {
     for (const ControlSpec& spec : layout.controls) {
         QWidget* parent = client;
         if (!spec.parent.empty()) {
-            parent = controls.value(
-                QString::fromUtf8(spec.parent.data(), static_cast<qsizetype>(spec.parent.size())));
+            parent = controls.value(qText(spec.parent));
             Q_ASSERT(parent != nullptr);
         }
         QWidget* widget = makeControl(spec, parent);

@@ -22,8 +22,9 @@ namespace windows {
 class Label final : public QLabel {
 public:
     Label(const ControlSpec& spec, QWidget* parent);
-    // Shows `text`, narrowed if need be. It hides QLabel::setText, which would clip instead.
-    void setText(const QString& text);
+    // Shows `text`, narrowed if need be, and tells a screen reader of the new text. QLabel's own
+    // setText and setNum would clip it instead, and tell no screen reader.
+    void setFittedText(const QString& text);
     // A narrowed text keeps this many pixels clear on each side inside the box, so that it
     // never runs into the text of the control beside it.
     static constexpr int kNarrowedGap = 2;

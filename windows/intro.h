@@ -1,7 +1,8 @@
 // The introduction window: the title, the welcome text and the Play button.
 #pragma once
 
-#include <QHash>
+#include "windows/window_skeleton.h"
+
 #include <QWidget>
 
 namespace windows {
@@ -16,11 +17,8 @@ Q_SIGNALS:
     void playClicked();
     void closeBoxClicked();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    QHash<QString, QWidget*> controls_;
+    Controls controls_;
 };
 
 } // namespace windows

@@ -7,6 +7,8 @@ namespace windows {
 
 namespace {
 
+using innings::colours::lightYellow;
+
 constexpr std::string_view kWelcome =
     "Welcome to BAILSNAP a cricket game\n"
     "written by the Bailsnap developers.\n"
@@ -21,8 +23,8 @@ constexpr std::array kControls{
                 .height = 525,
                 .text = "BAILSNAP",
                 .font = {Family::Serif, 24, true},
-                .fore = 0xFF0000,
-                .back = 0xFFFFC0,
+                .fore = innings::colours::red,
+                .back = lightYellow,
                 .align = Align::Centre},
     ControlSpec{.name = "Label1",
                 .x = 315,
@@ -30,10 +32,10 @@ constexpr std::array kControls{
                 .width = 4740,
                 .height = 855,
                 .text = kWelcome,
-                .back = 0xFFFFC0,
+                .back = lightYellow,
                 .align = Align::Centre,
                 .wordWrap = true},
-    ControlSpec{.name = "Command1",
+    ControlSpec{.name = kIntroPlay,
                 .kind = Kind::Button,
                 .x = 1785,
                 .y = 1680,
@@ -48,7 +50,7 @@ const Layout kIntro{{.name = "Intro",
                      .caption = "Introduction",
                      .clientWidth = 5400,
                      .clientHeight = 2265,
-                     .back = 0xFFFFC0},
+                     .back = lightYellow},
                     kControls};
 
 } // namespace

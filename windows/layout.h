@@ -1,10 +1,15 @@
 // A window's controls as data: one row per control, in twips and points as the window was drawn,
 // walked by the window code to build its widgets. Rows are listed in stacking order, bottom up.
+// A row gives no starting value for what a board field sets on its control (a caption, a colour,
+// whether it is shown): the scoreboard shows a fresh board's values through the same path as
+// every later change.
 #pragma once
 
 #include "desktop/fonts.h"
 #include "innings/board.h"
+#include "windows/presets.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,7 +57,6 @@ struct ControlSpec {
     Align align = Align::Left;
     int border = 0; // width in pixels; 0 for none
     bool wordWrap = false;
-    bool hidden = false;       // hidden at load
     std::string_view parent{}; // the frame that holds it, if any
     // What a screen reader says a figure is, before the figure itself ("Total" reads
     // "Total 143"), and a longer account of it; "%1" stands for the row number, index + 1.
@@ -75,6 +79,22 @@ struct Layout {
     std::span<const ControlSpec> controls;
 };
 
+// The windows' own colours, beside the board's (innings::colours): no field sets them.
+inline constexpr innings::Colour kBoxGrey = 0x808080;     // the figure boxes of the main panel
+inline constexpr innings::Colour kStrikeLight = 0xFFFF80; // the strike lights
+inline constexpr innings::Colour kButtonCyan = 0x00C0C0;  // the scoreboard's button
+
+// The controls the windows' code answers to, named once for their tables and their code. The
+// scoreboard's controls are named by the board's fields (innings::kFields).
+inline constexpr std::string_view kIntroPlay = "Command1";
+inline constexpr std::string_view kLineUpContinue = "Command1";
+inline constexpr std::string_view kLineUpExit = "Command2";
+inline constexpr std::string_view kNameBoxes = "Text1"; // a control array, in batting order
+inline constexpr std::string_view kTeamsFrame = "Frame1";
+inline constexpr std::array<std::string_view, kTeams> kTeamButtons{
+    "Command3", "Command4", "Command5",  "Command6", "Command7",
+    "Command8", "Command9", "Command10", "Command11"}; // in kTeamsTable's order
+
 inline constexpr int kTwipsPerPixel = 15;
 
 // Twips to logical pixels, to the nearest pixel.
@@ -87,6 +107,10 @@ inline constexpr int kTwipsPerPixel = 15;
 [[nodiscard]] inline std::string objectName(const ControlSpec& spec) {
     return objectName(spec.name, spec.index);
 }
+
+// The row of `layout` that holds that control; the program stops if there is none, a fault in
+// the tables.
+[[nodiscard]] const ControlSpec& rowOf(const Layout& layout, std::string_view name, int index = -1);
 
 const Layout& introLayout();
 const Layout& lineUpLayout();

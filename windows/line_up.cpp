@@ -1,38 +1,30 @@
 #include "windows/line_up.h"
 
 #include "desktop/icon.h"
-#include "desktop/window_frame.h"
-#include "windows/controls.h"
+#include "desktop/text.h"
 #include "windows/presets.h"
-#include "windows/window_skeleton.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace windows {
 
-LineUp::LineUp() {
-    const Layout& layout = lineUpLayout();
-    applyWindowSpec(this, layout.window);
+LineUp::LineUp() : controls_(buildWindow(this, this, lineUpLayout())) {
     setWindowIcon(desktop::gameIcon());
-    controls_ = buildControls(layout, this);
-
-    auto button = [this](const char* name) {
-        return qobject_cast<QPushButton*>(control(QString::fromLatin1(name)));
-    };
-    connect(button("Command1"), &QPushButton::clicked, this, &LineUp::continueClicked);
-    connect(button("Command2"), &QPushButton::clicked, this, &LineUp::exitClicked);
+    auto* continueButton = controls_.get<QPushButton>(kLineUpContinue);
+    auto* exitButton = controls_.get<QPushButton>(kLineUpExit);
+    connect(continueButton, &QPushButton::clicked, this, &LineUp::continueClicked);
+    connect(exitButton, &QPushButton::clicked, this, &LineUp::exitClicked);
 
     // Focus runs down the name boxes, then Continue and Exit, and last the preset buttons.
     QList<QWidget*> order;
     for (int i = 0; i < innings::kBatsmen; ++i) {
         order.push_back(nameBox(i));
     }
-    order.push_back(button("Command1"));
-    order.push_back(button("Command2"));
+    order.push_back(continueButton);
+    order.push_back(exitButton);
     for (std::size_t k = 0; k < kTeams; ++k) {
-        QPushButton* team = button(("Command" + std::to_string(k + 3)).c_str());
+        auto* team = controls_.get<QPushButton>(kTeamButtons.at(k));
         order.push_back(team);
         connect(team, &QPushButton::clicked, this, [this, k] { pickTeam(k); });
     }
@@ -43,8 +35,7 @@ LineUp::LineUp() {
 }
 
 QLineEdit* LineUp::nameBox(int i) const {
-    return qobject_cast<QLineEdit*>(
-        control(QString::fromStdString(windows::objectName("Text1", i))));
+    return controls_.get<QLineEdit>(kNameBoxes, i);
 }
 
 innings::Names LineUp::names() const {
@@ -58,15 +49,9 @@ innings::Names LineUp::names() const {
 void LineUp::pickTeam(std::size_t team) {
     const Players& players = kTeamsTable.at(team).players;
     for (int i = 0; i < innings::kBatsmen; ++i) {
-        const std::string_view name = players[static_cast<std::size_t>(i)];
-        nameBox(i)->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        nameBox(i)->setText(desktop::qText(players[static_cast<std::size_t>(i)]));
     }
     Q_EMIT teamPicked(team);
-}
-
-void LineUp::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    Q_EMIT closeBoxClicked();
 }
 
 } // namespace windows

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "innings/innings.h"
+#include "windows/window_skeleton.h"
 
-#include <QHash>
 #include <QWidget>
 #include <array>
 #include <string>
@@ -31,11 +31,8 @@ Q_SIGNALS:
     // A preset side has filled the eleven boxes.
     void teamPicked(std::size_t team);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    QHash<QString, QWidget*> controls_;
+    Controls controls_;
 };
 
 } // namespace windows

@@ -18,9 +18,6 @@ constexpr std::array<int, 11> kBoxY{1200, 1575, 1980, 2385, 2790, 3195,
 constexpr std::array<std::string_view, 11> kNumberNames{"Label2",  "Label3",  "Label4", "Label5",
                                                         "Label6",  "Label7",  "Label8", "Label9",
                                                         "Label10", "Label11", "Label12"};
-constexpr std::array<std::string_view, 9> kTeamButtons{"Command3", "Command4",  "Command5",
-                                                       "Command6", "Command7",  "Command8",
-                                                       "Command9", "Command10", "Command11"};
 
 constexpr FontSpec kBold12{Family::SansSerif, 12, true};
 constexpr FontSpec kBold975{Family::SansSerif, 9.75, true};
@@ -34,7 +31,7 @@ std::vector<ControlSpec> build() {
                  .height = 555,
                  .text = "** Bailsnap **",
                  .font = {Family::SansSerif, 24, true},
-                 .fore = 0xFF0000,
+                 .fore = innings::colours::red,
                  .align = Align::Centre});
     c.push_back({.name = "Label1",
                  .x = 1155,
@@ -58,8 +55,8 @@ std::vector<ControlSpec> build() {
                      .font = kBold12,
                      .align = Align::Centre});
     }
-    for (int i = 0; i < 11; ++i) {
-        c.push_back({.name = "Text1",
+    for (int i = 0; i < innings::kBatsmen; ++i) {
+        c.push_back({.name = kNameBoxes,
                      .index = i,
                      .kind = Kind::TextBox,
                      .x = 630,
@@ -70,7 +67,7 @@ std::vector<ControlSpec> build() {
                      .accessible = "Batsman %1",
                      .description = "Name of the batsman who goes in at number %1"});
     }
-    c.push_back({.name = "Command1",
+    c.push_back({.name = kLineUpContinue,
                  .kind = Kind::Button,
                  .x = 1155,
                  .y = 5775,
@@ -79,7 +76,7 @@ std::vector<ControlSpec> build() {
                  .text = "Continue",
                  .font = kBold975,
                  .description = "Takes the eleven names to the scoreboard"});
-    c.push_back({.name = "Command2",
+    c.push_back({.name = kLineUpExit,
                  .kind = Kind::Button,
                  .x = 3255,
                  .y = 5775,
@@ -88,7 +85,7 @@ std::vector<ControlSpec> build() {
                  .text = "Exit",
                  .font = kBold975,
                  .description = "Quits the game"});
-    c.push_back({.name = "Frame1",
+    c.push_back({.name = kTeamsFrame,
                  .kind = Kind::Frame,
                  .x = 3645,
                  .y = 1125,
@@ -96,7 +93,7 @@ std::vector<ControlSpec> build() {
                  .height = 4515,
                  .text = "Teams",
                  .font = {Family::SansSerif, 8.25, true}});
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k < static_cast<int>(kTeams); ++k) {
         c.push_back({.name = kTeamButtons[static_cast<std::size_t>(k)],
                      .kind = Kind::Button,
                      .x = 270,
@@ -105,7 +102,7 @@ std::vector<ControlSpec> build() {
                      .height = 375,
                      .text = kTeamCaptions[static_cast<std::size_t>(k)],
                      .font = {Family::SansSerif, 9.75, false},
-                     .parent = "Frame1",
+                     .parent = kTeamsFrame,
                      .description = "Fills the eleven name boxes with this side"});
     }
     return c;

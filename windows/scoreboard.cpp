@@ -1,12 +1,9 @@
 #include "windows/scoreboard.h"
 
 #include "desktop/icon.h"
-#include "desktop/window_frame.h"
-#include "windows/controls.h"
-#include "windows/window_skeleton.h"
+#include "desktop/text.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
@@ -14,66 +11,58 @@
 
 namespace windows {
 
-namespace {
+using desktop::qText;
 
-QString qText(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// Stops at once when a control of the table is missing or of another kind than its field
-// needs: that is a fault in the tables, found the first time the window is built.
-template <typename T> T* typed(QWidget* widget, std::string_view control) {
-    auto* typedWidget = dynamic_cast<T*>(widget);
-    if (typedWidget == nullptr) {
-        qFatal("Bailsnap: the scoreboard has no control %.*s of the kind its field needs",
-               static_cast<int>(control.size()), control.data());
-    }
-    return typedWidget;
-}
-
-} // namespace
-
-Scoreboard::Scoreboard() : client_(new QWidget(this)) {
-    const Layout& spec = scoreboardLayout();
-    applyWindowSpec(this, spec.window);
+Scoreboard::Scoreboard()
+    : client_(new QWidget(this)), controls_(buildWindow(this, client_, scoreboardLayout())) {
     setWindowIcon(desktop::gameIcon());
     client_->setObjectName(QStringLiteral("client"));
-    controls_ = buildControls(spec, client_);
     setCentralWidget(client_);
     bindTargets();
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(button_, &QPushButton::clicked, this, &Scoreboard::playClicked);
+    showFreshBoard();
     // The button is the window's one control that takes the keyboard: it has the focus at load.
     button_->setFocus();
 }
 
 void Scoreboard::bindTargets() {
-    button_ = typed<QPushButton>(control(QStringLiteral("Command1")), "Command1");
+    button_ = controls_.get<QPushButton>(innings::fieldRow(innings::Field::Command1).control);
     for (const innings::FieldRow& row : innings::kFields) {
         for (int i = 0; i < row.count; ++i) {
-            const std::string name = windows::objectName(row.control, row.count > 1 ? i : -1);
-            QWidget* widget = control(QString::fromStdString(name));
-            Target& target = targets_.at(static_cast<std::size_t>(innings::slotOf(row.field, i)));
-            target.widget = typed<QWidget>(widget, name);
+            const int index = row.count > 1 ? i : -1;
+            Target& target =
+                targets_.at(static_cast<std::size_t>(innings::elementIndex(row.field, i)));
+            target.widget = controls_.get<QWidget>(row.control, index);
             switch (row.aspect) {
             case innings::Aspect::Caption:
-                if (widget == button_) {
+                if (target.widget == button_) {
                     target.button = button_;
                 } else {
-                    target.label = typed<Label>(widget, name);
+                    target.label = controls_.get<Label>(row.control, index);
                 }
                 break;
             case innings::Aspect::Back:
             case innings::Aspect::Fore:
-                target.label = typed<Label>(widget, name);
+                target.label = controls_.get<Label>(row.control, index);
                 break;
             case innings::Aspect::Fill:
-                target.shape = typed<Shape>(widget, name);
+                target.shape = controls_.get<Shape>(row.control, index);
                 break;
             case innings::Aspect::Visible:
                 break;
             }
+        }
+    }
+}
+
+// Every element as a board holds it at load: the layout leaves what a field sets to the field.
+void Scoreboard::showFreshBoard() {
+    const innings::Board fresh;
+    for (const innings::FieldRow& row : innings::kFields) {
+        for (int i = 0; i < row.count; ++i) {
+            changed({row.field, i, fresh.value(row.field, i)});
         }
     }
 }
@@ -102,7 +91,7 @@ void Scoreboard::buildMenus() {
 void Scoreboard::changed(const innings::Change& change) {
     const innings::FieldRow& row = innings::fieldRow(change.field);
     const Target& target =
-        targets_.at(static_cast<std::size_t>(innings::slotOf(change.field, change.index)));
+        targets_.at(static_cast<std::size_t>(innings::elementIndex(change.field, change.index)));
     const innings::Value& value = change.value;
     switch (row.aspect) {
     case innings::Aspect::Caption: {
@@ -117,7 +106,7 @@ void Scoreboard::changed(const innings::Change& change) {
         if (target.button != nullptr) {
             target.button->setText(text);
         } else {
-            target.label->setText(text);
+            target.label->setFittedText(text);
         }
         break;
     }
@@ -134,11 +123,6 @@ void Scoreboard::changed(const innings::Change& change) {
         target.widget->setVisible(std::get<innings::Shown>(value));
         break;
     }
-}
-
-void Scoreboard::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    Q_EMIT closeBoxClicked();
 }
 
 } // namespace windows

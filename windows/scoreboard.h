@@ -1,13 +1,14 @@
 // The scoreboard window: a view of the innings. It renders every change the engine tells it, one
 // control per board element, holds no figure of its own and says what the player asks of it
-// through its signals; the innings itself is played by an InningsController.
+// through its signals; the innings itself is played by an InningsController. It shows a fresh
+// board as it is built, through the same path as every later change.
 #pragma once
 
 #include "innings/board.h"
 #include "innings/services.h"
 #include "innings/speeds.h"
+#include "windows/window_skeleton.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <array>
 
@@ -40,9 +41,6 @@ Q_SIGNALS:
     void speedChosen(innings::Speed item); // a Speed menu item or its key
     void closeBoxClicked();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     // The widget behind one element of the board, typed once when the window is built.
     struct Target {
@@ -54,13 +52,14 @@ private:
 
     void buildMenus();
     void bindTargets();
+    void showFreshBoard();
 
     QWidget* client_;
-    QHash<QString, QWidget*> controls_;
+    Controls controls_;
     QPushButton* button_ = nullptr;
     QAction* declare_ = nullptr;
     std::array<QAction*, innings::kSpeeds.size()> speeds_{};
-    std::array<Target, innings::kFieldSlots> targets_{};
+    std::array<Target, innings::kElements> targets_{};
 };
 
 } // namespace windows

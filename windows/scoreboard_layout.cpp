@@ -1,4 +1,7 @@
-// The scoreboard window: panels, labels, circles, ruling lines and the button, bottom up.
+// The scoreboard window: panels, labels, circles, ruling lines and the button, bottom up. What
+// the board's fields set (the figures, the commentary's colours, the row bars, the ball circles,
+// the strike lights, the button's caption) is left to the scoreboard, which shows a fresh board.
+#include "innings/outcome_tables.h"
 #include "windows/layout.h"
 
 #include <array>
@@ -9,11 +12,9 @@ namespace windows {
 namespace {
 
 using innings::Colour;
-
-constexpr Colour kBlack = 0x000000;
-constexpr Colour kWhite = 0xFFFFFF;
-constexpr Colour kGrey = 0xC0C0C0;
-constexpr Colour kBoxGrey = 0x808080;
+using innings::colours::black;
+using innings::colours::grey;
+using innings::colours::white;
 
 constexpr FontSpec sans(double points, bool bold = true) {
     return {Family::SansSerif, points, bold};
@@ -35,7 +36,7 @@ struct Builder {
                      .y = y,
                      .width = w,
                      .height = h,
-                     .fore = kBlack,
+                     .fore = black,
                      .back = fill,
                      .border = border});
     }
@@ -49,8 +50,8 @@ struct Builder {
                      .height = h,
                      .text = text,
                      .font = font,
-                     .fore = kWhite,
-                     .back = kBlack,
+                     .fore = white,
+                     .back = black,
                      .wordWrap = wrap});
     }
     // A box: white text on grey, a single border, centred.
@@ -61,14 +62,14 @@ struct Builder {
                      .width = w,
                      .height = h,
                      .font = font,
-                     .fore = kWhite,
+                     .fore = white,
                      .back = kBoxGrey,
                      .align = Align::Centre,
                      .border = 1});
     }
-    // Black text on the panel behind it.
+    // Black text on the panel behind it; a text whose colour a field sets has none here.
     void text(std::string_view name, int index, int x, int y, int w, int h, std::string_view t,
-              FontSpec font, Align align, bool wrap = false) {
+              FontSpec font, Align align, bool wrap = false, std::optional<Colour> fore = black) {
         c.push_back({.name = name,
                      .index = index,
                      .x = x,
@@ -77,12 +78,12 @@ struct Builder {
                      .height = h,
                      .text = t,
                      .font = font,
-                     .fore = kBlack,
+                     .fore = fore,
                      .align = align,
                      .wordWrap = wrap});
     }
-    void circle(std::string_view name, int index, int x, int y, int size, Colour fill,
-                bool hidden) {
+    void circle(std::string_view name, int index, int x, int y, int size,
+                std::optional<Colour> fill) {
         c.push_back({.name = name,
                      .index = index,
                      .kind = Kind::Circle,
@@ -90,8 +91,7 @@ struct Builder {
                      .y = y,
                      .width = size,
                      .height = size,
-                     .back = fill,
-                     .hidden = hidden});
+                     .back = fill});
     }
     void line(int x1, int y1, int x2, int y2, int width = 1) {
         c.push_back({.name = "rule",
@@ -101,7 +101,7 @@ struct Builder {
                      .y = y1,
                      .width = x2,
                      .height = y2,
-                     .fore = kBlack,
+                     .fore = black,
                      .border = width});
     }
     int rules = 0;
@@ -133,7 +133,9 @@ constexpr std::array<Spoken, 23> kSpoken{{
     {"overs",
      "Overs",
      "Overs completed",
-     {.by = "ballbut", .colour = 0xFF0000, .words = "ball %1 of the next over under way"}},
+     {.by = "ballbut",
+      .colour = innings::colours::red,
+      .words = "ball %1 of the next over under way"}},
     {"lmtot", "Last man runs", "Runs of the last batsman out"},
     {"lmhowout", "Last man out", "How the last batsman was out"},
     {"fell", "Last man fell at", "The total when the last wicket fell"},
@@ -161,18 +163,18 @@ std::vector<ControlSpec> build() {
 
     // Background panels, bottom up. The extras frame is an outline only, so it lies over the
     // white panels it surrounds.
-    b.shape("Shape6", -1, 4050, 90, 1005, 3075, kWhite, 2);
-    b.shape("Shape7", -1, 90, 3240, 4470, 555, kBlack, 2);
-    b.shape("Shape2", -1, 5130, 90, 4575, 4740, kGrey, 2);
-    for (int i = 0; i < 11; ++i) {
-        b.shape("Shape11", i, 5490, 405 + 315 * i, 4200, 330, kGrey, 1);
+    b.shape("Shape6", -1, 4050, 90, 1005, 3075, white, 2);
+    b.shape("Shape7", -1, 90, 3240, 4470, 555, black, 2);
+    b.shape("Shape2", -1, 5130, 90, 4575, 4740, grey, 2);
+    for (int i = 0; i < innings::kBatsmen; ++i) {
+        b.shape("Shape11", i, 5490, 405 + 315 * i, 4200, 330, std::nullopt, 1);
     }
-    b.shape("Shape10", -1, 4275, 720, 780, 2445, kGrey, 2);
-    b.shape("Shape9", -1, 5490, 90, 3660, 330, kWhite, 1);
-    b.shape("Shape8", -1, 6435, 4050, 915, 555, kWhite, 1);
-    b.shape("Shape4", -1, 5310, 4050, 825, 555, kWhite, 1);
-    b.shape("Shape3", -1, 5130, 405, 375, 3480, kWhite, 1);
-    b.shape("Shape1", -1, 90, 90, 3855, 3075, kBlack, 1);
+    b.shape("Shape10", -1, 4275, 720, 780, 2445, grey, 2);
+    b.shape("Shape9", -1, 5490, 90, 3660, 330, white, 1);
+    b.shape("Shape8", -1, 6435, 4050, 915, 555, white, 1);
+    b.shape("Shape4", -1, 5310, 4050, 825, 555, white, 1);
+    b.shape("Shape3", -1, 5130, 405, 375, 3480, white, 1);
+    b.shape("Shape1", -1, 90, 90, 3855, 3075, black, 1);
     b.shape("Shape5", -1, 5310, 4050, 2355, 555, std::nullopt, 2);
 
     // Main panel.
@@ -205,15 +207,13 @@ std::vector<ControlSpec> build() {
                    .height = 480,
                    .text = "Ball",
                    .font = sans(18),
-                   .fore = kWhite});
+                   .fore = white});
     b.c.push_back({.name = "result",
                    .x = 90,
                    .y = 3870,
                    .width = 4950,
                    .height = 465,
                    .font = sans(18),
-                   .fore = 0xFFFF00,
-                   .back = kBlack,
                    .align = Align::Centre});
 
     // Fall of wickets.
@@ -221,7 +221,7 @@ std::vector<ControlSpec> build() {
     constexpr std::array<std::string_view, 9> fallNames{"Label33", "Label34", "Label35",
                                                         "Label36", "Label37", "Label38",
                                                         "Label39", "Label40", "Label41"};
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < innings::kFallRows; ++i) {
         const int y = 765 + 270 * i;
         const FontSpec plain = sans(8.25, false);
         b.text(fallNames[static_cast<std::size_t>(i)], -1, 4050, y, 240, 240,
@@ -236,22 +236,22 @@ std::vector<ControlSpec> build() {
     constexpr std::array<std::string_view, 11> rowNames{"Label12", "Label13", "Label14", "Label15",
                                                         "Label16", "Label17", "Label18", "Label19",
                                                         "Label20", "Label21", "Label22"};
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < innings::kBatsmen; ++i) {
         const int y = 450 + 315 * i;
         const auto u = static_cast<std::size_t>(i);
         b.text(rowNames[u], -1, i < 9 ? 5265 : 5175, y, i < 9 ? 150 : 285, 240, kDigits[u],
                sans(9.75), Align::Centre);
         b.text("lbatname", i, 5580, y, 2310, 285, "", sans(9.75), Align::Left);
-        b.text("lbatho", i, 7920, y, 1230, 285, "", sans(9.75), Align::Centre);
-        b.text("lbatsco", i, 9225, y, 375, 285, "", sans(9.75), Align::Right);
+        b.text("lbatho", i, 7920, y, 1230, 285, "", sans(9.75), Align::Centre, false, std::nullopt);
+        b.text("lbatsco", i, 9225, y, 375, 285, "", sans(9.75), Align::Right, false, std::nullopt);
     }
     b.text("Label23", -1, 8415, 3915, 660, 285, "Extras", sans(9.75), Align::Centre);
-    b.c.back().back = kGrey;
+    b.c.back().back = grey;
     b.text("Label26", -1, 9225, 3915, 375, 285, "", sans(9.75), Align::Right);
     b.text("Label24", -1, 7875, 4320, 1020, 360, "TOTAL", sans(13.5), Align::Centre);
-    b.c.back().back = kGrey;
+    b.c.back().back = grey;
     b.text("Label25", -1, 8955, 4305, 660, 405, "", sans(13.5), Align::Centre);
-    b.c.back().back = kWhite;
+    b.c.back().back = white;
     b.c.back().border = 1;
     b.text("Label27", -1, 5490, 4095, 420, 195, "Byes", sans(8.25), Align::Left);
     b.text("labbyes", -1, 6165, 4095, 240, 195, "", sans(8.25), Align::Centre);
@@ -263,10 +263,10 @@ std::vector<ControlSpec> build() {
     b.text("labwides", -1, 7380, 4365, 240, 195, "", sans(8.25), Align::Centre);
 
     // Strike lights and ball circles.
-    b.circle("slight1", -1, 630, 495, 150, 0xFFFF80, true);
-    b.circle("slight2", -1, 3195, 495, 150, 0xFFFF80, true);
-    for (int i = 0; i < 6; ++i) {
-        b.circle("ballbut", i, 1080 + 585 * i, 3330, 330, kBlack, false);
+    b.circle("slight1", -1, 630, 495, 150, kStrikeLight);
+    b.circle("slight2", -1, 3195, 495, 150, kStrikeLight);
+    for (int i = 0; i < innings::kBallsPerOver; ++i) {
+        b.circle("ballbut", i, 1080 + 585 * i, 3330, 330, std::nullopt);
     }
 
     // Ruling lines of the scorecard, the extras breakdown and the fall of wickets.
@@ -296,9 +296,8 @@ std::vector<ControlSpec> build() {
                    .y = 4410,
                    .width = 4965,
                    .height = 420,
-                   .text = "Play",
                    .font = sans(12),
-                   .back = 0x00C0C0,
+                   .back = kButtonCyan,
                    .description = "Starts the innings; once it is under way, declares it"});
 
     for (ControlSpec& spec : b.c) {
@@ -318,10 +317,10 @@ std::vector<ControlSpec> build() {
 const Layout& scoreboardLayout() {
     static const std::vector<ControlSpec> controls = build();
     static const Layout layout{{.name = "Scoreboard",
-                                .caption = "Bailsnap",
+                                .caption = innings::texts::appTitle,
                                 .clientWidth = 9780,
                                 .clientHeight = 4935,
-                                .back = 0xFFFFFF,
+                                .back = white,
                                 .minimiseButton = true},
                                controls};
     return layout;

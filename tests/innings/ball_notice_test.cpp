@@ -1,5 +1,5 @@
-// The words a player who cannot see the board hears: each ball from the boards before and after
-// it, as real innings leave them, the speed, the button and the situation on demand.
+// The words a player who cannot see the board hears: each ball from what the engine says it
+// brought, as real innings leave it, the speed, the button and the situation on demand.
 #include "innings/ball_notice.h"
 #include "plan.h"
 
@@ -26,10 +26,8 @@ std::vector<innings::Notice> notices(const std::vector<Step>& steps, Detail deta
     p.innings.load(kNames);
     p.play();
     std::vector<innings::Notice> told;
-    innings::Board before;
     for (const plan::Snapshot& ball : p.balls) {
-        told.push_back(innings::ballNotice(before, ball.board, detail));
-        before = ball.board;
+        told.push_back(innings::ballNotice(ball.ball, ball.board, detail));
     }
     return told;
 }
@@ -90,6 +88,48 @@ TEST(BallNotice, eachBallIsToldAsACommentatorWouldAtItsDetail) {
     }
 }
 
+// Catches a mode of dismissal told as "out hit wicket", in the board's shout, or a mode added
+// to the dismissal table with no words of its own here: each reads "<man> <mode> for <runs>".
+TEST(BallNotice, everyModeOfDismissalReadsAsACommentatorSaysIt) {
+    const std::vector<std::string> modes{
+        "caught",  "bowled",     "leg before wicket", "run out",
+        "stumped", "hit wicket", "handled the ball",  "hit the ball twice"};
+    ASSERT_EQ(modes.size(), innings::kDismissals.size());
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        SCOPED_TRACE(modes[i]);
+        const std::vector<innings::Notice> told =
+            notices({{Ball::Two}, {Ball::Out, innings::kDismissals[i].high}}, Detail::Highlights);
+        ASSERT_EQ(told.size(), 2U);
+        EXPECT_EQ(told.back().text, "Out! A.One " + modes[i] + " for 2, 2 for 1.");
+    }
+}
+
+// Catches words worked out from the board's commentary: rewording the board changes nothing a
+// listener hears, while a row the tables do not hold yet, a new mode of dismissal among them,
+// is told in that row's own words.
+TEST(BallNotice, theWordsAreThoseOfTheOutcomesRowNotOfTheBoard) {
+    PlannedInnings p;
+    p.steps = {{Ball::Dot, 60}, {Ball::Out}};
+    p.stopAfterBalls(2);
+    p.innings.load(kNames);
+    p.play();
+    ASSERT_EQ(p.balls.size(), 2U);
+
+    innings::BallOutcome dot = p.balls[0].ball;
+    innings::Board board = p.balls[0].board;
+    board.result = "Beaten outside off";
+    EXPECT_EQ(innings::ballNotice(dot, board, Detail::EveryBall).text, "Forward defensive.");
+    const innings::Commentary beaten{100, "Beaten outside off", "beaten outside off stump"};
+    dot.dotBall = &beaten;
+    EXPECT_EQ(innings::ballNotice(dot, board, Detail::EveryBall).text, "Beaten outside off stump.");
+
+    innings::BallOutcome wicket = p.balls[1].ball;
+    const innings::Dismissal timedOut{961, "TIMED OUT", "Timed Out", "timed out"};
+    wicket.dismissal = &timedOut;
+    EXPECT_EQ(innings::ballNotice(wicket, p.balls[1].board, Detail::Highlights).text,
+              "Out! A.One timed out for 0, 0 for 1.");
+}
+
 // Catches a pace told from the wrong row, or a second read as "1 seconds".
 TEST(BallNotice, aSpeedIsToldWithItsPace) {
     EXPECT_EQ(innings::speedNotice(innings::Speed::mnussfast),
@@ -128,6 +168,37 @@ TEST(BallNotice, theSituationTellsScoreOversBatsmenStrikeAndTheLastBall) {
     // The over's end changed the strike to B.Two, and his single back to A.One.
     EXPECT_EQ(said, "5 without loss after 1 over and 2 balls. On strike A.One, 0. At the other "
                     "end B.Two, 5. Last ball one run.");
+}
+
+// Catches the appeal under way told as the last ball, its verdict left untold, or the ball
+// counted as bowled before it is decided: the situation in each pause of two appeals.
+TEST(BallNotice, theSituationTellsAnAppealUnderWayAndThenItsVerdict) {
+    PlannedInnings p;
+    p.steps = {{Ball::NotOut}, {Ball::Out, 1}};
+    p.innings.load(kNames);
+    std::vector<std::string> said;
+    p.stopWhen = [&] {
+        said.push_back(innings::situationNotice(p.innings));
+        return p.balls.size() == 2;
+    };
+    p.play();
+    const std::string first = "0 without loss after 0 overs. On strike A.One, 0. At the other "
+                              "end B.Two, 0.";
+    const std::string second = "0 without loss after 0 overs and 1 ball. On strike A.One, 0. At "
+                               "the other end B.Two, 0.";
+    const std::string out = "0 for 1 after 0 overs and 1 ball. On strike C.Three, 0. At the "
+                            "other end B.Two, 0.";
+    const std::vector<std::string> expected{
+        first,
+        first + " Now an appeal, the umpire is deciding.",
+        first + " Last ball appeal turned down, not out.",
+        second + " Last ball appeal turned down, not out.",
+        second + " Now an appeal, the umpire is deciding.",
+        out + " Last ball caught.",
+        "0 for 1 after 0 overs and 2 balls. On strike C.Three, 0. At the other end B.Two, 0. "
+        "Last ball caught.",
+    };
+    EXPECT_EQ(said, expected);
 }
 
 } // namespace

@@ -14,9 +14,9 @@ using plan::repeat;
 
 namespace colours = innings::colours;
 
-// Number 3 replaces number 1 in the first slot and faces at once; when number 2 goes next,
-// number 4 (one more than the larger number at the crease) takes the second slot.
-TEST(Wickets, newBatsmanTakesTheSlotAndStrikeOfTheManOut) {
+// Number 3 replaces number 1 in the first place at the crease and faces at once; when number 2 goes
+// next, number 4 (one more than the larger number at the crease) takes the second place.
+TEST(Wickets, newBatsmanTakesThePlaceAndStrikeOfTheManOut) {
     PlannedInnings p;
     p.steps = {{Ball::Four}, {Ball::Out}, {Ball::One}, {Ball::Two}, {Ball::Out, 601}};
     p.stopAfterBalls(5);

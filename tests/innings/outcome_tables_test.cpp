@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -15,7 +16,8 @@ using plan::PlannedInnings;
 struct BallResult {
     Board before; // the board as the previous ball left it
     Board after;
-    std::vector<int> rolled; // the Ns rolled for the ball under test
+    std::vector<int> rolled;   // the Ns rolled for the ball under test
+    innings::BallOutcome ball; // what the engine told of it
 };
 
 // Plays balls until batsman `target` faces one: every earlier striker is given out, then the
@@ -48,7 +50,8 @@ BallResult playBoundary(int target, std::vector<int> draws) {
         ADD_FAILURE() << "the ball under test was never completed";
         return {};
     }
-    return {testBall == 0 ? Board{} : p.balls[testBall - 1].board, p.balls[testBall].board, rolled};
+    return {testBall == 0 ? Board{} : p.balls[testBall - 1].board, p.balls[testBall].board, rolled,
+            p.balls[testBall].ball};
 }
 
 int runsOf(const Board& b, int batsman) {
@@ -92,6 +95,12 @@ TEST_P(BallTableBoundaries, drawPlaysItsRowsOutcome) {
     EXPECT_EQ(r.after.extras.value() - r.before.extras.value(), c.extras);
     EXPECT_EQ(r.after.twickets.value() - r.before.twickets.value(), c.wickets);
     EXPECT_EQ(r.after.Label25, r.after.Total);
+    // The outcome names the striker's table and the row that holds the draw.
+    const innings::BallTable& table = innings::ballTableFor(c.tableN);
+    ASSERT_EQ(r.ball.table, &table);
+    const innings::BallRange& range = table.rows[r.ball.row];
+    EXPECT_TRUE(c.draw >= range.low && c.draw <= range.high);
+    EXPECT_EQ(r.ball.runsScored, c.runs + c.extras);
 }
 
 std::vector<BallCase> ballCases() {
@@ -167,11 +176,13 @@ TEST(DotBall, commentaryRowsMatchTheirBounds) {
                                                 {150, "Defensive push"},
                                                 {151, "No run"},
                                                 {175, "No run"}};
-    for (auto [draw, text] : rows) {
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto [draw, text] = rows[i];
         SCOPED_TRACE(draw);
         const BallResult r = playBoundary(1, {1, draw});
         ASSERT_EQ(r.rolled, (std::vector<int>{498, 175}));
         EXPECT_EQ(r.after.result, text);
+        EXPECT_EQ(r.ball.dotBall, &innings::kDotBall.at(i / 2));
         EXPECT_EQ(r.after.Total.value(), 0);
         EXPECT_FALSE(r.after.slight1 || r.after.slight2) << "a dot ball changed the strike";
     }
@@ -198,13 +209,15 @@ TEST(Extras, everyRowAddsItsRunsToItsCountAndMovesStrikeAsRun) {
         {110, 113, "Three Leg Byes", 3, Field::lablegbyes, true},
         {114, 115, "Four Leg Byes", 4, Field::lablegbyes, false},
     };
-    for (const Row& row : rows) {
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
         for (int draw : {row.low, row.high}) {
             SCOPED_TRACE(draw);
             const BallResult r = playBoundary(1, {401, draw});
             ASSERT_EQ(r.rolled, (std::vector<int>{498, 115}));
             const Board& b = r.after;
             EXPECT_EQ(b.result, row.text);
+            EXPECT_EQ(r.ball.extra, &innings::kExtras.at(i));
             EXPECT_EQ(b.Total.value(), row.runs);
             EXPECT_EQ(b.extras.value(), row.runs);
             EXPECT_EQ(b.number(row.count).value(), row.runs);
@@ -221,9 +234,13 @@ TEST(Extras, everyRowAddsItsRunsToItsCountAndMovesStrikeAsRun) {
 
 // The umpire's verdict: 1 to 10 not out, 11 a dropped catch, 12 to 20 out.
 TEST(Verdict, boundsGiveTheirVerdicts) {
-    const std::pair<int, const char*> rows[] = {
-        {1, "Not Out"}, {10, "Not Out"}, {11, "Dropped catch"}, {12, "CAUGHT"}, {20, "CAUGHT"}};
-    for (auto [draw, text] : rows) {
+    using innings::Verdict;
+    const std::tuple<int, const char*, Verdict> rows[] = {{1, "Not Out", Verdict::NotOut},
+                                                          {10, "Not Out", Verdict::NotOut},
+                                                          {11, "Dropped catch", Verdict::Dropped},
+                                                          {12, "CAUGHT", Verdict::Out},
+                                                          {20, "CAUGHT", Verdict::Out}};
+    for (auto [draw, text, verdict] : rows) {
         SCOPED_TRACE(draw);
         std::vector<int> draws{488, draw};
         if (draw >= 12) {
@@ -234,6 +251,8 @@ TEST(Verdict, boundsGiveTheirVerdicts) {
         EXPECT_EQ(r.after.twickets.value(), draw >= 12 ? 1 : 0);
         // Out shows red behind white; a refused appeal stays green until the next ball.
         EXPECT_EQ(r.after.resultBack, draw >= 12 ? innings::colours::red : innings::colours::green);
+        ASSERT_NE(r.ball.verdict, nullptr);
+        EXPECT_EQ(r.ball.verdict->verdict, verdict);
     }
 }
 
@@ -253,10 +272,15 @@ TEST(Dismissal, modeRowsGiveTheShoutAndTheScorecardText) {
         {959, 959, "HANDLED BALL", "Handled Ball"},
         {960, 960, "HIT BALL TWICE", "Hit Ball Twice"},
     };
-    for (const Row& row : rows) {
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
         for (int draw : {row.low, row.high}) {
             SCOPED_TRACE(draw);
             const BallResult r = playBoundary(1, {488, 12, draw});
+            // The outcome names the mode, the man out and his runs.
+            EXPECT_EQ(r.ball.dismissal, &innings::kDismissals.at(i));
+            EXPECT_EQ(r.ball.manOut, 1);
+            EXPECT_EQ(r.ball.manOutRuns, 0);
             ASSERT_EQ(r.rolled, (std::vector<int>{498, 20, 960}));
             EXPECT_EQ(r.after.result, row.shout);
             EXPECT_EQ(r.after.resultFore, innings::colours::white);

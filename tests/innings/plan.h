@@ -54,6 +54,7 @@ inline int ballDraw(int n, Ball ball) {
 }
 
 struct Snapshot {
+    innings::BallOutcome ball;
     innings::Board board;
     int wickets, oversdone, ballno, strikerno;
     bool bat1onstrike;
@@ -101,8 +102,8 @@ public:
     [[nodiscard]] const Snapshot& last() const { return balls.back(); }
     [[nodiscard]] const innings::Board& board() const { return innings.board(); }
 
-    void ballCompleted(const innings::Innings& i) override {
-        balls.push_back({i.board(), i.wickets(), i.oversdone(), i.ballno(), i.strikerno(),
+    void ballCompleted(const innings::BallOutcome& ball, const innings::Innings& i) override {
+        balls.push_back({ball, i.board(), i.wickets(), i.oversdone(), i.ballno(), i.strikerno(),
                          i.bat1onstrike(), h.clock.now()});
     }
 

@@ -13,6 +13,7 @@ actions.
 """
 
 import argparse
+import fnmatch
 import os
 import re
 import shutil
@@ -214,6 +215,19 @@ def tree_faults(atspi, window):
     return faults
 
 
+EXPECTED_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support",
+                               "expected_game_output.txt")
+
+
+def unexpected_lines(printed):
+    """The lines of the game's output that are neither empty nor expected: a warning or critical
+    message of the game or of Qt, an internal error, a sanitizer's report."""
+    with open(EXPECTED_OUTPUT) as listed:
+        expected = [p for p in listed.read().splitlines() if p and not p.startswith("#")]
+    return [line for line in printed.splitlines()
+            if line and not any(fnmatch.fnmatchcase(line, e) for e in expected)]
+
+
 WICKET = re.compile(r"Out! (\S+) [a-z ]+ for \d+, (\d+ for \d|all out for (\d+))\.")
 
 
@@ -311,10 +325,11 @@ def play(game_path, listen=False):
             pump()
             time.sleep(0.01)
         output.close()
+        with open(output.name, errors="replace") as said:
+            printed = said.read()
         if bailsnap.returncode != 0:
-            with open(output.name, errors="replace") as said:
-                faults.append("the game ended with %s:\n%s" % (bailsnap.returncode,
-                                                             said.read()[-6000:]))
+            faults.append("the game ended with %s:\n%s" % (bailsnap.returncode, printed[-6000:]))
+        faults += ["the game printed: " + line for line in unexpected_lines(printed)]
 
         faults += notice_faults(game.notices, box)
         if orca is not None:

@@ -70,7 +70,7 @@ void playSeededInnings(std::uint64_t seed) {
                 g.innings.mnuFileDeclare_Click();
                 break;
             default:
-                (g.innings.*innings::Innings::speedHandler(static_cast<innings::Speed>(action)))();
+                g.innings.chooseSpeed(static_cast<innings::Speed>(action));
                 break;
             }
         });
@@ -307,8 +307,8 @@ class TableReferee final : public innings::BallObserver {
 public:
     explicit TableReferee(BoundaryDraws& draws) : draws_(draws) {}
 
-    void ballCompleted(const innings::Innings& inn) override {
-        checker.ballCompleted(inn);
+    void ballCompleted(const innings::BallOutcome& ball, const innings::Innings& inn) override {
+        checker.ballCompleted(ball, inn);
         Expected e;
         std::string drawsText;
         // The first draw is from the table for the batting number on strike as the ball began.
@@ -330,7 +330,7 @@ public:
         draws_.ball.clear();
 
         const innings::Board& b = inn.board();
-        const bool closed = inn.wickets() == 10;
+        const bool closed = inn.wickets() == innings::kAllOut;
         const bool overEnded = !closed && inn.ballno() == innings::kBallsPerOver;
         const Counts now = countsOf(b);
         EXPECT_EQ(b.Total.value() - total_, e.runs) << drawsText;

@@ -5,6 +5,7 @@
 // nothing. Afterwards the game shows the one window that press leads to, or has ended with
 // status 0. The innings is bowled on virtual time, a wicket a ball; a declaration offered is
 // answered Yes and "  Play again?" Yes, so that a press that acts where it should not shows.
+#include "desktop/text.h"
 #include "host/virtual_time.h"
 #include "innings/outcome_tables.h"
 #include "play/game_flow.h"
@@ -334,9 +335,6 @@ private:
     static QPushButton* button(QWidget* window, const char* name) {
         return window->findChild<QPushButton*>(QString::fromLatin1(name));
     }
-    static QString qText(std::string_view s) {
-        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    }
     static QString label(QWidget* window, const char* name) {
         return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
     }
@@ -384,7 +382,7 @@ private:
             held_ = true;
             button(board, "Command1")->click();
         } else if (moment_ == Moment::AfterTenthVerdict && label(board, "twickets") == "9" &&
-                   label(board, "result") == qText(innings::texts::appeal)) {
+                   label(board, "result") == desktop::qText(innings::texts::appeal)) {
             hold(board); // handled in the next pause, the one after the verdict
         }
     }

@@ -1,9 +1,11 @@
 // The real windows under a monkey: seeded random actions at random moments across several
 // innings (speed keys, the Declare button and File > Declare answered No, preset buttons, names
 // typed or pasted, hostile ones among them, Continue, "  Play again?" answered Yes), with the
-// board's invariants checked after every ball and every figure compared with the control that
-// shows it. Then two hundred innings back to back, to show that nothing piles up.
+// board's invariants checked after every ball and every field of the board, whatever it sets,
+// compared with the control that shows it. Then two hundred innings back to back, to show that
+// nothing piles up.
 #include "desktop/fonts.h"
+#include "desktop/text.h"
 #include "host/clock_folded_random.h"
 #include "host/virtual_time.h"
 #include "play/game_flow.h"
@@ -12,6 +14,7 @@
 #include "support/fake_host.h"
 #include "support/invariants.h"
 #include "support/replay_seed.h"
+#include "support/shown_board.h"
 #include "windows/layout.h"
 
 #include <QAction>
@@ -64,46 +67,23 @@ private:
     play::QtMessageBoxes real_;
 };
 
-QString qText(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-// After every ball: the board's invariants, every figure and text shown as the board holds it,
-// the looks the engine set, and every control where the first scoreboard had it.
+// After every ball: the board's invariants, every field of the board as its control shows it
+// (figures, texts, colours, fills, what is shown), the names as plain text, and every control
+// where the first scoreboard had it.
 class Watcher final : public innings::BallObserver {
 public:
-    void ballCompleted(const innings::Innings& inn) override {
+    void ballCompleted(const innings::BallOutcome& ball, const innings::Innings& inn) override {
         ++balls;
-        checker_->ballCompleted(inn);
-        const innings::Board& b = inn.board();
-        for (int e = 0; e <= static_cast<int>(Field::Command1); ++e) {
-            const auto element = static_cast<Field>(e);
-            for (int i = 0; i < count(element); ++i) {
-                QWidget* w = control(element, i);
-                const QString expected = qText(b.text(element, i));
-                const QString shown = element == Field::Command1
-                                          ? static_cast<QPushButton*>(w)->text()
-                                          : static_cast<QLabel*>(w)->text();
-                if (shown != expected) {
-                    found.push_back(name(element, i) + " shows \"" + shown.left(40).toStdString() +
-                                    "\", the board holds \"" + expected.left(40).toStdString() +
-                                    "\"");
-                }
-                if (element == Field::lbatname &&
-                    static_cast<QLabel*>(w)->textFormat() != Qt::PlainText) {
-                    found.push_back(name(element, i) + " is not plain text");
-                }
+        checker_->ballCompleted(ball, inn);
+        const std::vector<std::string> differences = shown::differences(*board_, inn.board());
+        found.insert(found.end(), differences.begin(), differences.end());
+        const innings::FieldRow& names = innings::fieldRow(Field::lbatname);
+        for (int i = 0; i < names.count; ++i) {
+            const auto* name = qobject_cast<QLabel*>(
+                board_->control(QString::fromStdString(windows::objectName(names.control, i))));
+            if (name == nullptr || name->textFormat() != Qt::PlainText) {
+                found.push_back(windows::objectName(names.control, i) + " is not plain text");
             }
-        }
-        for (int i = 0; i < innings::kBallsPerOver; ++i) {
-            if (control(Field::ballbut, i)->isHidden() ==
-                b.ballbutVisible[static_cast<std::size_t>(i)]) {
-                found.push_back(name(Field::ballbut, i) + " shown wrongly");
-            }
-        }
-        if (control(Field::slight1, 0)->isHidden() == b.slight1 ||
-            control(Field::slight2, 0)->isHidden() == b.slight2) {
-            found.push_back("a strike light shown wrongly");
         }
         for (const auto& [widget, rect] : geometry_) {
             if (widget->geometry() != rect) {
@@ -152,16 +132,6 @@ public:
     int balls = 0;
 
 private:
-    static int count(Field e) { return innings::fieldRow(e).count; }
-    static std::string name(Field e, int i) {
-        return windows::objectName(innings::fieldRow(e).control, count(e) > 1 ? i : -1);
-    }
-    QWidget* control(Field e, int i) const {
-        QWidget* w = board_->control(qText(name(e, i)));
-        EXPECT_NE(w, nullptr) << name(e, i);
-        return w;
-    }
-
     windows::Scoreboard* board_ = nullptr;
     std::unique_ptr<invariants::BallChecker> checker_;
     std::map<QString, QRect> reference_;
@@ -203,8 +173,8 @@ struct MonkeyGame {
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(monkey); }
 
-    static QPushButton* button(QWidget* window, const char* name) {
-        return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    static QPushButton* button(QWidget* window, std::string_view name) {
+        return window->findChild<QPushButton*>(desktop::qText(name));
     }
 
     void makeLineUp() {
@@ -212,7 +182,9 @@ struct MonkeyGame {
         ASSERT_NE(lineUp, nullptr);
         for (int k = pick(6); k > 0; --k) {
             if (pick(2) == 0) {
-                button(lineUp, ("Command" + std::to_string(3 + pick(9))).c_str())->click();
+                button(lineUp, windows::kTeamButtons.at(static_cast<std::size_t>(
+                                   pick(static_cast<int>(windows::kTeams)))))
+                    ->click();
             } else {
                 QLineEdit* box = lineUp->nameBox(pick(innings::kBatsmen));
                 box->selectAll();
@@ -258,10 +230,10 @@ struct MonkeyGame {
         };
         flow.start();
         QTimer::singleShot(0, qApp, [this] {
-            button(flow.intro(), "Command1")->click();
+            button(flow.intro(), windows::kIntroPlay)->click();
             while (!flow.ended() && flow.lineUp() != nullptr) {
                 makeLineUp();
-                button(flow.lineUp(), "Command1")->click();
+                button(flow.lineUp(), windows::kLineUpContinue)->click();
                 windows::Scoreboard* board = flow.scoreboard();
                 board->activateWindow();
                 QCoreApplication::processEvents();
@@ -325,10 +297,10 @@ TEST(WindowsLongPlay, twoHundredInningsLeaveNoWindowBehind) {
     std::vector<std::pair<qsizetype, qsizetype>> live; // top-level widgets, all widgets
     flow.start();
     QTimer::singleShot(0, qApp, [&] {
-        MonkeyGame::button(flow.intro(), "Command1")->click();
+        MonkeyGame::button(flow.intro(), windows::kIntroPlay)->click();
         while (!flow.ended() && flow.lineUp() != nullptr) {
-            flow.lineUp()->pickTeam(static_cast<std::size_t>(watcher.balls) % 9);
-            MonkeyGame::button(flow.lineUp(), "Command1")->click();
+            flow.lineUp()->pickTeam(static_cast<std::size_t>(watcher.balls) % windows::kTeams);
+            MonkeyGame::button(flow.lineUp(), windows::kLineUpContinue)->click();
             windows::Scoreboard* board = flow.scoreboard();
             board->activateWindow();
             QCoreApplication::processEvents();

@@ -1,7 +1,12 @@
 // The real bailsnap executable on an X server of the test's own, driven from outside as a
 // player would: mouse clicks and keys through XTest, windows found by their captions, pixels
-// read back. Shared by the subprocess tests of the desktop.
+// read back. Shared by the subprocess tests of the desktop. The places clicked and looked at, the
+// windows' captions and the colours waited for are read from the windows' own tables.
 #pragma once
+
+// Before Xlib, whose macros (Bool, None, Status) Qt's headers would otherwise meet.
+#include "innings/board.h"
+#include "windows/layout.h"
 
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (Bool, None, Status) would otherwise rename gtest's functions.
@@ -19,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -47,21 +53,42 @@ constexpr auto kWindowWait = 30s;
 // Places in twips from a client area's top left corner; 15 twips to the pixel.
 struct Rect {
     int x, y, width, height;
-    [[nodiscard]] int centreX() const { return (x + width / 2) / 15; }
-    [[nodiscard]] int centreY() const { return (y + height / 2) / 15; }
+    [[nodiscard]] int centreX() const { return (x + width / 2) / windows::kTwipsPerPixel; }
+    [[nodiscard]] int centreY() const { return (y + height / 2) / windows::kTwipsPerPixel; }
 };
-constexpr Rect kIntroPlay{1785, 1680, 1905, 435};
-constexpr Rect kLineUpFrame{3645, 1125, 1995, 4515};
-constexpr Rect kLineUpFirstTeam{kLineUpFrame.x + 270, kLineUpFrame.y + 360, 1500, 375};
-constexpr Rect kLineUpContinue{1155, 5775, 1590, 420};
-// The scoreboard's client area lies below its menu bar, so its places are taken from the bottom.
-constexpr int kScoreboardClientHeight = 4935;
-constexpr Rect kScoreboardButton{90, 4410, 4965, 420};
-constexpr Rect kFirstBall{1080, 3330, 330, 330};
-constexpr Rect kResult{90, 3870, 4950, 465};
 
-constexpr unsigned long kRed = 0xFF0000;
-constexpr unsigned long kAppealGreen = 0x008000;
+// Where a control of a window's table stands in its client area, a frame's child counted from
+// the frame's corner.
+inline Rect rectOf(const windows::Layout& layout, std::string_view name, int index = -1) {
+    const windows::ControlSpec& spec = windows::rowOf(layout, name, index);
+    Rect rect{spec.x, spec.y, spec.width, spec.height};
+    if (!spec.parent.empty()) {
+        const windows::ControlSpec& frame = windows::rowOf(layout, spec.parent);
+        rect.x += frame.x;
+        rect.y += frame.y;
+    }
+    return rect;
+}
+
+inline const std::string kIntroTitle{windows::introLayout().window.caption};
+inline const std::string kLineUpTitle{windows::lineUpLayout().window.caption};
+inline const std::string kScoreboardTitle{windows::scoreboardLayout().window.caption};
+
+inline const Rect kIntroPlay = rectOf(windows::introLayout(), windows::kIntroPlay);
+inline const Rect kLineUpFirstTeam = rectOf(windows::lineUpLayout(), windows::kTeamButtons.front());
+inline const Rect kLineUpContinue = rectOf(windows::lineUpLayout(), windows::kLineUpContinue);
+// The scoreboard's client area lies below its menu bar, so its places are taken from the bottom.
+inline const int kScoreboardClientHeight = windows::scoreboardLayout().window.clientHeight;
+inline const Rect kScoreboardButton =
+    rectOf(windows::scoreboardLayout(), innings::fieldRow(innings::Field::Command1).control);
+inline const Rect kFirstBall =
+    rectOf(windows::scoreboardLayout(), innings::fieldRow(innings::Field::ballbut).control, 0);
+inline const Rect kResult =
+    rectOf(windows::scoreboardLayout(), innings::fieldRow(innings::Field::result).control);
+
+// A ball circle lit for the ball about to be bowled, and the commentary line of an appeal.
+constexpr unsigned long kRed = innings::colours::red;
+constexpr unsigned long kAppealGreen = innings::colours::green;
 
 [[noreturn]] inline void die(const char* what) {
     std::perror(what);
@@ -538,16 +565,16 @@ private:
 
 // The scoreboard's places, counted from the bottom of its window.
 inline int scoreboardY(const Shown& board, int twips) {
-    return board.height - (kScoreboardClientHeight - twips) / 15;
+    return board.height - (kScoreboardClientHeight - twips) / windows::kTwipsPerPixel;
 }
 
 inline std::optional<Shown> toLineUp(Player& p) {
-    const auto intro = p.waitForCentred("Introduction");
+    const auto intro = p.waitForCentred(kIntroTitle);
     if (!intro) {
         return std::nullopt;
     }
     p.click(*intro, kIntroPlay.centreX(), kIntroPlay.centreY());
-    return p.waitForCentred("Select players");
+    return p.waitForCentred(kLineUpTitle);
 }
 
 inline std::optional<Shown> toScoreboard(Player& p) {
@@ -557,7 +584,7 @@ inline std::optional<Shown> toScoreboard(Player& p) {
     }
     p.click(*lineUp, kLineUpFirstTeam.centreX(), kLineUpFirstTeam.centreY());
     p.click(*lineUp, kLineUpContinue.centreX(), kLineUpContinue.centreY());
-    return p.waitForCentred("Bailsnap");
+    return p.waitForCentred(kScoreboardTitle);
 }
 
 inline void clickScoreboardButton(Player& p, const Shown& board) {
@@ -704,15 +731,40 @@ private:
     std::string outputPath_;
 };
 
-// The end of a game: status 0, and nothing from the sanitizers on its output.
+// The lines of `output` that are neither empty nor expected (tests/support/
+// expected_game_output.txt): a warning or critical message of the game or of Qt, an internal
+// error, a sanitizer's report.
+inline std::vector<std::string> unexpectedLines(const std::string& output) {
+    const std::string listed = readFile(BAILSNAP_EXPECTED_OUTPUT);
+    EXPECT_FALSE(listed.empty()) << "could not read " << BAILSNAP_EXPECTED_OUTPUT;
+    std::vector<std::string> expected;
+    std::istringstream patterns(listed);
+    for (std::string pattern; std::getline(patterns, pattern);) {
+        if (!pattern.empty() && pattern.front() != '#') {
+            expected.push_back(pattern);
+        }
+    }
+    std::vector<std::string> unexpected;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && std::none_of(expected.begin(), expected.end(), [&](const auto& e) {
+                return fnmatch(e.c_str(), line.c_str(), 0) == 0;
+            })) {
+            unexpected.push_back(line);
+        }
+    }
+    return unexpected;
+}
+
+// The end of a game: status 0, and nothing on its output but the expected lines.
 inline void expectCleanExit(const std::optional<int>& status, const std::string& output) {
     ASSERT_TRUE(status.has_value()) << "still running\n" << output;
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << output;
     if (WIFEXITED(*status)) {
         EXPECT_EQ(WEXITSTATUS(*status), 0) << output;
     }
-    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer"}) {
-        EXPECT_EQ(output.find(report), std::string::npos) << output;
+    for (const std::string& line : unexpectedLines(output)) {
+        ADD_FAILURE() << "the game printed: " << line;
     }
 }
 

@@ -53,7 +53,7 @@ private:
     std::vector<std::string>& out_;
 };
 
-// The two boxes at the crease, and the striker's slot.
+// The batting numbers in the two places at the crease.
 struct Crease {
     int first, second;
     int high() const { return std::max(first, second); }
@@ -82,9 +82,9 @@ inline void checkExtras(const Board& b, Report& r) {
 
 inline void checkBatsmen(const innings::Innings& inn, const Board& b, const Crease& c, Report& r) {
     const int wickets = inn.wickets();
-    const bool closed = wickets == 10;
+    const bool closed = wickets == innings::kAllOut;
     // The tenth man out keeps his box, so the scorecard accounts for nine at most.
-    const int outByCard = std::min(wickets, 9);
+    const int outByCard = std::min(wickets, innings::kFallRows);
     r.expect(c.high() - 2 == outByCard, [&] {
         return "batsmen " + std::to_string(c.first) + " and " + std::to_string(c.second) +
                " at the crease after " + std::to_string(wickets) + " wickets";
@@ -175,7 +175,7 @@ inline void checkFallOfWickets(const innings::Innings& inn, const Board& b, cons
     }
     r.expect(b.lmhowout == inn.howout() && isMode(b.lmhowout),
              [&] { return "last man out reads " + show(b.lmhowout); });
-    if (wickets < 10) {
+    if (wickets < innings::kAllOut) {
         const auto last = static_cast<std::size_t>(wickets - 1);
         const std::size_t man = row(b.lnumfall[last].value());
         r.expect(b.fell == b.ltotfall[last], [&] {
@@ -207,7 +207,7 @@ inline void checkOverAndLights(const innings::Innings& inn, const Board& b, Repo
     r.expect(ballno >= 1 && ballno <= innings::kBallsPerOver,
              [&] { return "ballno " + std::to_string(ballno); });
 
-    const bool closed = inn.wickets() == 10;
+    const bool closed = inn.wickets() == innings::kAllOut;
     for (int k = 0; k < innings::kBallsPerOver; ++k) {
         const auto i = static_cast<std::size_t>(k);
         r.expect(b.ballbutVisible[i] == !closed,
@@ -225,7 +225,7 @@ inline void checkOverAndLights(const innings::Innings& inn, const Board& b, Repo
     const bool lightsHold = inn.bat1onstrike() ? !b.slight2 : (b.slight2 && !b.slight1);
     r.expect(lightsHold, [&] {
         return std::string("strike lights ") + (b.slight1 ? "on" : "off") + "/" +
-               (b.slight2 ? "on" : "off") + " with slot " + (inn.bat1onstrike() ? "1" : "2") +
+               (b.slight2 ? "on" : "off") + " with place " + (inn.bat1onstrike() ? "1" : "2") +
                " on strike";
     });
 
@@ -250,10 +250,11 @@ inline std::vector<std::string> violations(const innings::Innings& inn) {
     const innings::Board& b = inn.board();
 
     const int wickets = inn.wickets();
-    r.expect(wickets >= 0 && wickets <= 10 && b.twickets == innings::Number(wickets), [&] {
-        return "twickets " + detail::show(b.twickets) + " with " + std::to_string(wickets) +
-               " wickets";
-    });
+    r.expect(wickets >= 0 && wickets <= innings::kAllOut && b.twickets == innings::Number(wickets),
+             [&] {
+                 return "twickets " + detail::show(b.twickets) + " with " +
+                        std::to_string(wickets) + " wickets";
+             });
     detail::checkExtras(b, r);
 
     const detail::Crease crease{b.battext1.value(), b.battext2.value()};
@@ -261,7 +262,8 @@ inline std::vector<std::string> violations(const innings::Innings& inn) {
     r.expect(valid(crease.first) && valid(crease.second) && crease.first != crease.second, [&] {
         return "battext1 " + detail::show(b.battext1) + " and battext2 " + detail::show(b.battext2);
     });
-    if (valid(crease.first) && valid(crease.second) && wickets >= 0 && wickets <= 10) {
+    if (valid(crease.first) && valid(crease.second) && wickets >= 0 &&
+        wickets <= innings::kAllOut) {
         detail::checkBatsmen(inn, b, crease, r);
         detail::checkFallOfWickets(inn, b, crease, r);
     }
@@ -269,13 +271,83 @@ inline std::vector<std::string> violations(const innings::Innings& inn) {
     return out;
 }
 
-// Watches an innings ball by ball: the board's invariants after every ball, and what may change
+namespace detail {
+
+// What the ball's outcome says against what the ball did to the board: the rows it names belong
+// to their tables and agree with the commentary shown; the runs, the wicket, the man out and the
+// over's end are the board's own.
+inline void checkOutcome(const innings::BallOutcome& ball, const innings::Innings& inn, int runs,
+                         int fallen, bool overEnded, Report& r) {
+    const Board& b = inn.board();
+    const bool tabled = std::any_of(innings::kBallTables.begin(), innings::kBallTables.end(),
+                                    [&](const innings::BallTable* t) { return t == ball.table; });
+    if (!tabled || ball.row >= ball.table->rows.size()) {
+        r.expect(false, [] { return std::string("the outcome names no row of a ball table"); });
+        return;
+    }
+    const innings::Ball kind = ball.kind();
+    const bool appeal = kind == innings::Ball::Appeal;
+    const bool decided = ball.verdict != nullptr;
+    const bool out = decided && ball.verdict->verdict == innings::Verdict::Out;
+    const bool runsBall = !appeal && kind != innings::Ball::Dot && kind != innings::Ball::Extra;
+    r.expect((ball.dotBall != nullptr) == (kind == innings::Ball::Dot) &&
+                 (ball.extra != nullptr) == (kind == innings::Ball::Extra) &&
+                 (ball.runs != nullptr) == runsBall && decided == appeal &&
+                 (ball.dismissal != nullptr) == out,
+             [] { return std::string("the outcome's parts do not fit the row its draw chose"); });
+    // The board shows what the outcome names, until the close replaces it.
+    std::string_view shown;
+    if (ball.dismissal != nullptr) {
+        shown = ball.dismissal->shout;
+    } else if (decided) {
+        shown = ball.verdict->text;
+    } else if (ball.dotBall != nullptr) {
+        shown = ball.dotBall->text;
+    } else if (ball.runs != nullptr) {
+        shown = ball.runs->text;
+    } else if (ball.extra != nullptr) {
+        shown = ball.extra->text;
+    }
+    r.expect(ball.allOut || b.result == shown, [&] {
+        return "the outcome names " + show(shown) + " but the board shows " + show(b.result);
+    });
+    r.expect(ball.runsScored == runs, [&] {
+        return "the outcome scored " + std::to_string(ball.runsScored) + " of the ball's " +
+               std::to_string(runs);
+    });
+    r.expect((ball.manOut != 0) == (fallen == 1) && (ball.dismissal != nullptr) == (fallen == 1),
+             [] { return std::string("the outcome's wicket is not the board's"); });
+    if (ball.dismissal != nullptr && ball.manOut >= 1 && ball.manOut <= innings::kBatsmen) {
+        r.expect(b.lbatho[row(ball.manOut)] == ball.dismissal->howout &&
+                     b.lmtot == Number(ball.manOutRuns) && ball.manOut == ball.striker,
+                 [&] {
+                     return "the outcome's man out " + std::to_string(ball.manOut) +
+                            " is not the scorecard's";
+                 });
+    }
+    if (ball.dismissal == nullptr) {
+        const Number strikerRuns = b.battext1 == Number(ball.striker)   ? b.bat1
+                                   : b.battext2 == Number(ball.striker) ? b.bat2
+                                                                        : Number();
+        r.expect(strikerRuns == Number(ball.strikerRuns), [&] {
+            return "the outcome gives the striker " + std::to_string(ball.strikerRuns) +
+                   ", his box shows " + show(strikerRuns);
+        });
+    }
+    r.expect(ball.overEnded == overEnded && ball.allOut == (inn.wickets() == innings::kAllOut),
+             [] { return std::string("the outcome's over or close is not the board's"); });
+}
+
+} // namespace detail
+
+// Watches an innings ball by ball: the board's invariants after every ball, what may change
 // from one ball to the next (runs only grow, and by six at most; a wicket scores nothing; a
-// fall-of-wickets row once written stays; once a strike light is on, one stays on). One per
-// innings.
+// fall-of-wickets row once written stays; once a strike light is on, one stays on), and that the
+// outcome the engine tells of the ball is what the ball did. One per innings.
 class BallChecker final : public innings::BallObserver {
 public:
-    void ballCompleted(const innings::Innings& inn) override {
+    void ballCompleted(const innings::BallOutcome& ball, const innings::Innings& inn) override {
+
         ++balls_;
         std::vector<std::string> found = violations(inn);
         detail::Report r(found);
@@ -287,9 +359,11 @@ public:
         r.expect(fallen == 0 || (fallen == 1 && runs == 0), [&] {
             return std::to_string(fallen) + " wickets fell for " + std::to_string(runs);
         });
-        const bool overEnded = inn.ballno() == innings::kBallsPerOver && inn.wickets() < 10;
+        const bool overEnded =
+            inn.ballno() == innings::kBallsPerOver && inn.wickets() < innings::kAllOut;
         r.expect(inn.oversdone() - overs_ == (overEnded ? 1 : 0),
                  [] { return std::string("the over count moved off the over's end"); });
+        detail::checkOutcome(ball, inn, runs, fallen, overEnded, r);
         for (std::size_t i = 0; i < b.ltotfall.size(); ++i) {
             r.expect(ltotfall_[i].blank() ||
                          (ltotfall_[i] == b.ltotfall[i] && lnumfall_[i] == b.lnumfall[i]),

@@ -111,6 +111,19 @@ class SimulatorOutput(unittest.TestCase):
                     self.assertTrue(row["outcome"])
                 self.assertEqual(sorted(covered), list(range(1, table["n"] + 1)))
 
+    def test_every_outcome_but_out_has_its_spoken_words(self):
+        # Catches a row added without the words a listener hears for it: the ball tables' rows
+        # are told by their commentary, extra or verdict, and out by its mode of dismissal.
+        for table in self.tables:
+            if table["kind"] == "ball":
+                continue
+            for row in table["rows"]:
+                with self.subTest(table=table["name"], outcome=row["outcome"]):
+                    if table["kind"] == "verdict" and row["outcome"] == "Out":
+                        self.assertNotIn("said", row)
+                    else:
+                        self.assertTrue(row["said"])
+
     def test_answers_help_and_refuses_bad_arguments_in_one_line_naming_them(self):
         # Catches help taken for a bad argument, a value read past its option, and a refusal
         # that does not say what it refused.

@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -391,8 +392,31 @@ TEST_F(Flow, closeBoxesAndExitEndTheProgramBeforeAnyInnings) {
         QTimer::singleShot(0, qApp, [&] { ways[i](game); });
         EXPECT_EQ(QApplication::exec(), 0);
         EXPECT_TRUE(game.ended());
+        EXPECT_EQ(game.exitStatus(), 0);
         expectNoWindowShown();
     }
+}
+
+// Catches an internal error that ends the game as if a player had closed it: status 0 and no
+// word of it. A random source that fails mid-innings stands for any fault in a handler.
+TEST_F(Flow, anInternalErrorEndsTheProgramAsAFailureWithOneLineOnStandardError) {
+    windows::Scoreboard* board = toScoreboard();
+    random.fallback = [this](int n) {
+        if (flow.innings()->oversdone() == 1) {
+            throw std::runtime_error("the dice are lost");
+        }
+        return singles(n);
+    };
+    testing::internal::CaptureStderr();
+    const int rc = playUntilEnded(board, [] {});
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, play::kInternalErrorStatus);
+    EXPECT_EQ(flow.exitStatus(), play::kInternalErrorStatus);
+    EXPECT_EQ(printed, "bailsnap: internal error: the dice are lost\n");
+    EXPECT_TRUE(flow.ended());
+    EXPECT_TRUE(flow.innings()->ended());
+    EXPECT_TRUE(boxes.seen.empty());
+    expectNoWindowShown();
 }
 
 // Names are shown as typed, as plain text, and a long one is clipped inside its column.

@@ -1,8 +1,9 @@
-// The built windows against their layout tables, and the tables against the numbers they were
-// drawn with.
-#include "desktop/fonts.h"
+// The built windows against their layout tables and against figures of their own, worked out by
+// hand from the numbers the windows were drawn with; and a fresh scoreboard against a fresh board.
+#include "desktop/text.h"
 #include "host/virtual_time.h"
 #include "support/fake_host.h"
+#include "support/shown_board.h"
 #include "windows/controls.h"
 #include "windows/intro.h"
 #include "windows/line_up.h"
@@ -14,9 +15,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <span>
 
 namespace {
 
+using desktop::qText;
+using innings::Aspect;
 using windows::ControlSpec;
 using windows::Kind;
 using windows::Layout;
@@ -24,30 +28,59 @@ using windows::Layout;
 QString nameOf(const ControlSpec& spec) {
     return QString::fromStdString(windows::objectName(spec));
 }
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+
+// The pixel size of each point size the tables name, at 96 dots per inch.
+int pixelsOf(double points) {
+    struct Size {
+        double points;
+        int pixels;
+    };
+    constexpr Size kSizes[] = {{8.25, 11}, {9.75, 13}, {12, 16}, {13.5, 18}, {18, 24}, {24, 32}};
+    for (const Size& size : kSizes) {
+        if (size.points == points) {
+            return size.pixels;
+        }
+    }
+    ADD_FAILURE() << "no pixel size worked out for " << points << " points";
+    return 0;
 }
 
-// Every row of `layout` has one widget of its name and kind on `client`, at its place and size,
-// with its text, font and colours, stacked in table order.
-void expectBuiltAsTable(const Layout& layout, QWidget* client) {
-    EXPECT_EQ(client->size(), QSize(windows::pixels(layout.window.clientWidth),
-                                    windows::pixels(layout.window.clientHeight)));
+// Whether one of `fields` sets `aspect` on the control of `spec`.
+bool fieldSets(std::span<const innings::FieldRow> fields, const ControlSpec& spec, Aspect aspect) {
+    for (const innings::FieldRow& row : fields) {
+        if (row.control == spec.name && row.aspect == aspect) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every row of `layout` has one widget of its name and kind on `client`, inside its parent, with
+// its text, font and colours, shown and stacked in table order. What a board field sets (`fields`
+// for the scoreboard) is left to the fresh board's test below.
+void expectBuiltAsTable(const Layout& layout, QWidget* client,
+                        std::span<const innings::FieldRow> fields = {}) {
     QHash<QObject*, qsizetype> stack;
     for (const ControlSpec& spec : layout.controls) {
         SCOPED_TRACE(nameOf(spec).toStdString());
         auto* w = client->findChild<QWidget*>(nameOf(spec));
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), windows::controlRect(spec));
-        EXPECT_EQ(w->isVisibleTo(w->parentWidget()), !spec.hidden);
+        EXPECT_FALSE(w->geometry().isEmpty());
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()));
+        if (!fieldSets(fields, spec, Aspect::Visible)) {
+            EXPECT_TRUE(w->isVisibleTo(w->parentWidget()));
+        }
         const QList<QObject*> siblings = w->parentWidget()->children();
         stack.insert(w, siblings.indexOf(w));
-        const QString text = qs(spec.text);
+        const QString text = qText(spec.text);
+        const bool captioned = !fieldSets(fields, spec, Aspect::Caption);
         switch (spec.kind) {
         case Kind::Label: {
             auto* label = dynamic_cast<windows::Label*>(w);
             ASSERT_NE(label, nullptr);
-            EXPECT_EQ(label->text(), text);
+            if (captioned) {
+                EXPECT_EQ(label->text(), text);
+            }
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
             EXPECT_EQ(label->wordWrap(), spec.wordWrap);
             EXPECT_EQ(label->border(), spec.border);
@@ -56,21 +89,27 @@ void expectBuiltAsTable(const Layout& layout, QWidget* client) {
                          : spec.align == windows::Align::Right ? Qt::AlignRight
                                                                : Qt::AlignHCenter);
             if (spec.fore) {
-                EXPECT_EQ(label->palette().color(QPalette::WindowText),
-                          windows::qColour(*spec.fore));
+                EXPECT_EQ(shown::colourText(label->palette().color(QPalette::WindowText)),
+                          shown::colourText(*spec.fore));
             }
-            EXPECT_EQ(label->autoFillBackground(), spec.back.has_value());
+            if (!fieldSets(fields, spec, Aspect::Back)) {
+                EXPECT_EQ(label->autoFillBackground(), spec.back.has_value());
+            }
             if (spec.back) {
-                EXPECT_EQ(label->palette().color(QPalette::Window), windows::qColour(*spec.back));
+                EXPECT_EQ(shown::colourText(label->palette().color(QPalette::Window)),
+                          shown::colourText(*spec.back));
             }
             break;
         }
         case Kind::Button: {
             auto* button = qobject_cast<QPushButton*>(w);
             ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->text(), text);
+            if (captioned) {
+                EXPECT_EQ(button->text(), text);
+            }
             if (spec.back) {
-                EXPECT_EQ(button->palette().color(QPalette::Button), windows::qColour(*spec.back));
+                EXPECT_EQ(shown::colourText(button->palette().color(QPalette::Button)),
+                          shown::colourText(*spec.back));
             }
             break;
         }
@@ -88,9 +127,11 @@ void expectBuiltAsTable(const Layout& layout, QWidget* client) {
             auto* shape = dynamic_cast<windows::Shape*>(w);
             ASSERT_NE(shape, nullptr);
             EXPECT_EQ(shape->kind(), spec.kind);
-            EXPECT_EQ(shape->fill().has_value(), spec.back.has_value());
-            if (spec.back) {
-                EXPECT_EQ(*shape->fill(), windows::qColour(*spec.back));
+            if (!fieldSets(fields, spec, Aspect::Fill)) {
+                EXPECT_EQ(shape->fill().has_value(), spec.back.has_value());
+                if (spec.back) {
+                    EXPECT_EQ(shown::colourText(*shape->fill()), shown::colourText(*spec.back));
+                }
             }
             EXPECT_EQ(shape->borderWidth(), spec.border);
             break;
@@ -98,7 +139,13 @@ void expectBuiltAsTable(const Layout& layout, QWidget* client) {
         }
         if (spec.kind == Kind::Label || spec.kind == Kind::Button || spec.kind == Kind::TextBox ||
             spec.kind == Kind::Frame) {
-            EXPECT_EQ(w->font(), desktop::fontFor(spec.font));
+            const QFont font = w->font();
+            EXPECT_EQ(font.family(), spec.font.family == windows::Family::Serif
+                                         ? QStringLiteral("Liberation Serif")
+                                         : QStringLiteral("Liberation Sans"));
+            EXPECT_EQ(font.pixelSize(), pixelsOf(spec.font.points));
+            EXPECT_EQ(font.bold(), spec.font.bold);
+            EXPECT_EQ(font.hintingPreference(), QFont::PreferNoHinting);
         }
     }
     // Later rows lie above earlier ones among the same parent's children.
@@ -115,19 +162,10 @@ void expectBuiltAsTable(const Layout& layout, QWidget* client) {
     }
 }
 
-const ControlSpec& row(const Layout& layout, std::string_view name, int index = -1) {
-    for (const ControlSpec& spec : layout.controls) {
-        if (spec.name == name && spec.index == index) {
-            return spec;
-        }
-    }
-    ADD_FAILURE() << "no row " << name;
-    return layout.controls.front();
-}
-
 TEST(IntroLayout, builtWindowMatchesItsTable) {
     windows::Intro intro;
     expectBuiltAsTable(windows::introLayout(), &intro);
+    EXPECT_EQ(intro.size(), QSize(360, 151));
     EXPECT_EQ(intro.windowTitle(), QStringLiteral("Introduction"));
     EXPECT_EQ(intro.palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xC0));
     EXPECT_FALSE(intro.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -137,6 +175,7 @@ TEST(IntroLayout, builtWindowMatchesItsTable) {
 TEST(LineUpLayout, builtWindowMatchesItsTable) {
     windows::LineUp lineUp;
     expectBuiltAsTable(windows::lineUpLayout(), &lineUp);
+    EXPECT_EQ(lineUp.size(), QSize(396, 423));
     EXPECT_EQ(lineUp.windowTitle(), QStringLiteral("Select players"));
     EXPECT_FALSE(lineUp.windowIcon().isNull());
     EXPECT_FALSE(lineUp.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -150,7 +189,8 @@ struct FreshScoreboard {
 TEST(ScoreboardLayout, builtWindowMatchesItsTableWithTheMenuAboveTheClientArea) {
     FreshScoreboard fresh;
     windows::Scoreboard& board = fresh.board;
-    expectBuiltAsTable(windows::scoreboardLayout(), board.client());
+    expectBuiltAsTable(windows::scoreboardLayout(), board.client(), innings::kFields);
+    EXPECT_EQ(board.client()->size(), QSize(652, 329));
     EXPECT_EQ(board.windowTitle(), QStringLiteral("Bailsnap"));
     EXPECT_FALSE(board.windowIcon().isNull());
     EXPECT_TRUE(board.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -161,43 +201,95 @@ TEST(ScoreboardLayout, builtWindowMatchesItsTableWithTheMenuAboveTheClientArea) 
     EXPECT_EQ(board.minimumSize(), board.maximumSize());
 }
 
-// A few rows read back against the numbers they were transcribed from, in pixels, so that a
-// slip in a table shows even though the windows are built from the same tables.
-TEST(LayoutTables, spotChecksAgainstTheDrawnNumbers) {
+// The first look has one source, the board's values at load: a row of the table that gave a
+// control a caption, a colour or a fill of its own that a field sets would be shown until the
+// engine first changed that field, since the engine tells only what differs from its board.
+TEST(ScoreboardLayout, leavesWhatEveryFieldSetsToTheBoard) {
+    for (const innings::FieldRow& row : innings::kFields) {
+        for (int i = 0; i < row.count; ++i) {
+            const ControlSpec& spec =
+                windows::rowOf(windows::scoreboardLayout(), row.control, row.count > 1 ? i : -1);
+            SCOPED_TRACE(std::string(row.name) + " on " + nameOf(spec).toStdString());
+            switch (row.aspect) {
+            case Aspect::Caption:
+                EXPECT_EQ(spec.text, "");
+                break;
+            case Aspect::Back:
+            case Aspect::Fill:
+                EXPECT_FALSE(spec.back.has_value());
+                break;
+            case Aspect::Fore:
+                EXPECT_FALSE(spec.fore.has_value());
+                break;
+            case Aspect::Visible:
+                break; // a row has no visibility of its own
+            }
+        }
+    }
+}
+
+// Catches a window that shows anything of its own before the first change: every element of a
+// fresh window, by what its field sets, is what a fresh board holds.
+TEST(ScoreboardLayout, aFreshWindowShowsAFreshBoardInEveryField) {
+    FreshScoreboard fresh;
+    EXPECT_EQ(shown::differences(fresh.board, innings::Board{}), std::vector<std::string>{});
+}
+
+// A row of each kind read back from the built windows against its pixel figures, worked out by
+// hand from the twips it was drawn with (15 to the pixel, to the nearest), and a few faces.
+TEST(LayoutTables, builtControlsStandWhereTheDrawnNumbersPutThem) {
+    windows::Intro intro;
+    windows::LineUp lineUp;
+    FreshScoreboard fresh;
     struct Case {
-        const Layout& layout;
-        std::string_view name;
-        int index;
+        QWidget* window;
+        const char* name;
         QRect pixels;
     };
     const Case cases[] = {
-        {windows::introLayout(), "Label2", -1, {84, 7, 192, 35}},
-        {windows::introLayout(), "Command1", -1, {119, 112, 127, 29}},
-        {windows::lineUpLayout(), "Text1", 10, {42, 348, 193, 28}},
-        {windows::lineUpLayout(), "Command11", -1, {18, 264, 100, 25}},
-        {windows::lineUpLayout(), "Frame1", -1, {243, 75, 133, 301}},
-        {windows::scoreboardLayout(), "Shape11", 10, {366, 237, 280, 22}},
-        {windows::scoreboardLayout(), "ballbut", 5, {267, 222, 22, 22}},
-        {windows::scoreboardLayout(), "lbatsco", 4, {615, 114, 25, 19}},
-        {windows::scoreboardLayout(), "ltotfall", 8, {309, 195, 25, 16}},
-        {windows::scoreboardLayout(), "Label22", -1, {345, 240, 19, 16}},
-        {windows::scoreboardLayout(), "Command1", -1, {6, 294, 331, 28}},
-        {windows::scoreboardLayout(), "Label25", -1, {597, 287, 44, 27}},
+        {&intro, "Label2", {84, 7, 192, 35}},
+        {&intro, "Command1", {119, 112, 127, 29}},
+        {&lineUp, "Text1(10)", {42, 348, 193, 28}},
+        {&lineUp, "Command11", {18, 264, 100, 25}}, // in the Teams frame
+        {&lineUp, "Frame1", {243, 75, 133, 301}},
+        {fresh.board.client(), "Shape11(10)", {366, 237, 280, 22}},
+        {fresh.board.client(), "ballbut(5)", {267, 222, 22, 22}},
+        {fresh.board.client(), "lbatsco(4)", {615, 114, 25, 19}},
+        {fresh.board.client(), "ltotfall(8)", {309, 195, 25, 16}},
+        {fresh.board.client(), "Label22", {345, 240, 19, 16}},
+        {fresh.board.client(), "Command1", {6, 294, 331, 28}},
+        {fresh.board.client(), "Label25", {597, 287, 44, 27}},
         // The two-wide rule under the scorecard's heading and the fall-of-wickets column rule.
-        {windows::scoreboardLayout(), "rule", 4, {342, 27, 303, 2}},
-        {windows::scoreboardLayout(), "rule", 30, {285, 48, 1, 162}},
+        {fresh.board.client(), "rule(4)", {342, 27, 303, 2}},
+        {fresh.board.client(), "rule(30)", {285, 48, 1, 162}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(windows::controlRect(row(c.layout, c.name, c.index)), c.pixels) << c.name;
+        auto* w = c.window->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(w->geometry(), c.pixels) << c.name;
     }
-    EXPECT_EQ(row(windows::scoreboardLayout(), "result").font,
-              (windows::FontSpec{windows::Family::SansSerif, 18, true}));
-    EXPECT_EQ(row(windows::scoreboardLayout(), "Label6").font,
-              (windows::FontSpec{windows::Family::Serif, 13.5, true}));
-    EXPECT_EQ(row(windows::scoreboardLayout(), "slight2").back, 0xFFFF80U);
-    EXPECT_EQ(windows::fontPixels(8.25), 11);
-    EXPECT_EQ(windows::fontPixels(13.5), 18);
-    EXPECT_EQ(windows::fontPixels(24), 32);
+    struct Face {
+        QWidget* window;
+        const char* name;
+        const char* family;
+        int pixels;
+        bool bold;
+    };
+    const Face faces[] = {
+        {&intro, "Label2", "Liberation Serif", 32, true},
+        {&lineUp, "Command11", "Liberation Sans", 13, false},
+        {fresh.board.client(), "result", "Liberation Sans", 24, true},
+        {fresh.board.client(), "Label6", "Liberation Serif", 18, true},
+        {fresh.board.client(), "ltotfall(0)", "Liberation Sans", 11, false},
+    };
+    for (const Face& f : faces) {
+        auto* w = f.window->findChild<QWidget*>(QString::fromLatin1(f.name));
+        ASSERT_NE(w, nullptr) << f.name;
+        EXPECT_EQ(w->font().family(), QString::fromLatin1(f.family)) << f.name;
+        EXPECT_EQ(w->font().pixelSize(), f.pixels) << f.name;
+        EXPECT_EQ(w->font().bold(), f.bold) << f.name;
+    }
+    EXPECT_EQ(windows::rowOf(windows::scoreboardLayout(), "slight2").back, 0xFFFF80U);
 }
 
 // The shapes, then every label, circle and line, then the button: Shape1 lies above Shape6's
@@ -240,12 +332,28 @@ TEST(ScoreboardLayout, paintsPanelsRulesAndCircles) {
         {{500, 48}, 0xFF000000},  // a ruling line between rows
         {{350, 100}, 0xFFFFFFFF}, // the row-number column
         {{278, 233}, 0xFF000000}, // a ball circle, black at load, on the black strip
+        {{100, 270}, 0xFF000000}, // the commentary line, black at load
         {{100, 326}, 0xFFFFFFFF}, // the client area's own background
         {{48, 38}, 0xFF000000},   // the strike light is hidden at load
     };
     for (const Pixel& p : pixels) {
         EXPECT_EQ(image.pixel(p.at), p.colour) << p.at.x() << "," << p.at.y();
     }
+}
+
+// A window's code that asks for a control its table does not hold, or holds as another kind,
+// stops at once with the control's name, rather than going on with a null one.
+TEST(WindowSkeleton, aControlMissingOrOfAnotherKindStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QWidget client;
+    const windows::Controls controls(windows::lineUpLayout().window.name,
+                                     windows::buildControls(windows::lineUpLayout(), &client));
+    EXPECT_NE(controls.get<QPushButton>(windows::kLineUpContinue), nullptr);
+    EXPECT_NE(controls.get<QLineEdit>(windows::kNameBoxes, 10), nullptr);
+    EXPECT_DEATH((void)controls.get<QPushButton>("Command12"), "fInput has no control Command12");
+    EXPECT_DEATH((void)controls.get<QLineEdit>(windows::kNameBoxes, 11),
+                 "no control Text1\\(11\\)");
+    EXPECT_DEATH((void)controls.get<QLineEdit>(windows::kLineUpContinue), "no control Command1 ");
 }
 
 TEST(Presets, nineSidesOfElevenNamesInTheirForms) {

@@ -3,6 +3,7 @@
 // it) and its ink held to the label's contents rectangle; buttons and text boxes are measured
 // against the room their frames leave.
 #include "desktop/fonts.h"
+#include "desktop/text.h"
 #include "innings/outcome_tables.h"
 #include "innings/speeds.h"
 #include "windows/controls.h"
@@ -32,12 +33,9 @@ std::string quoted(const QString& text) {
     return s;
 }
 
+using desktop::qText;
 using windows::ControlSpec;
 using windows::Layout;
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 const ControlSpec* find(const Layout& layout, std::string_view name, int index = -1) {
     for (const ControlSpec& spec : layout.controls) {
@@ -146,7 +144,7 @@ private:
 
 // Shows `text` in `label` and reports it if it is clipped or crowds its neighbour.
 void expectFits(windows::Label& label, const QString& text, Qt::Edges crowded) {
-    label.setText(text);
+    label.setFittedText(text);
     EXPECT_EQ(misfit(label, crowded), "")
         << "\"" << text.toStdString() << "\" in " << label.objectName().toStdString() << " at "
         << label.font().pixelSize() << " px, stretch " << label.font().stretch();
@@ -161,29 +159,29 @@ struct Shows {
 std::vector<QString> commentary() {
     std::vector<QString> t;
     for (const auto& c : innings::kDotBall) {
-        t.push_back(qs(c.text));
+        t.push_back(qText(c.text));
     }
     for (const auto& r :
          {innings::kRun1, innings::kRun2, innings::kRun3, innings::kRun4, innings::kRun6}) {
-        t.push_back(qs(r.text));
+        t.push_back(qText(r.text));
     }
     for (const auto& e : innings::kExtras) {
-        t.push_back(qs(e.text));
+        t.push_back(qText(e.text));
     }
     for (const auto& d : innings::kDismissals) {
-        t.push_back(qs(d.shout));
+        t.push_back(qText(d.shout));
     }
     for (std::string_view s : {innings::texts::appeal, innings::texts::notOut,
                                innings::texts::dropped, innings::texts::inningsClosed}) {
-        t.push_back(qs(s));
+        t.push_back(qText(s));
     }
     return t;
 }
 
 std::vector<QString> howOut() {
-    std::vector<QString> t{qs(innings::texts::notOut)};
+    std::vector<QString> t{qText(innings::texts::notOut)};
     for (const auto& d : innings::kDismissals) {
-        t.push_back(qs(d.howout));
+        t.push_back(qText(d.howout));
     }
     return t;
 }
@@ -192,7 +190,7 @@ std::vector<QString> presetNames() {
     std::vector<QString> t;
     for (const windows::Team& team : windows::kTeamsTable) {
         for (std::string_view name : team.players) {
-            t.push_back(qs(name));
+            t.push_back(qText(name));
         }
     }
     return t;
@@ -233,7 +231,7 @@ TEST(TextFit, everyLabelsOwnTextFits) {
             if (spec.kind == windows::Kind::Label && !spec.text.empty()) {
                 windows::Label* label = built.label(spec.name, spec.index);
                 ASSERT_NE(label, nullptr) << spec.name;
-                expectFits(*label, qs(spec.text), built.crowded(*label));
+                expectFits(*label, qText(spec.text), built.crowded(*label));
             }
         }
     }
@@ -287,7 +285,7 @@ TEST(TextFit, aLabelNarrowsItsFontOnlyForATextTooWide) {
         ASSERT_NE(label, nullptr);
         const QFont table =
             desktop::fontFor(find(windows::scoreboardLayout(), c.control, c.index)->font);
-        label->setText(c.text);
+        label->setFittedText(c.text);
         const QFont used = label->font();
         if (c.expected == Font::AsTheTable) {
             EXPECT_EQ(used, table);
@@ -336,10 +334,11 @@ TEST(TextFit, buttonCaptionsAndPresetNamesFit) {
     checkButton(windows::lineUpLayout(), "Command2", {QStringLiteral("Exit")});
     for (std::size_t k = 0; k < windows::kTeams; ++k) {
         checkButton(windows::lineUpLayout(), "Command" + std::to_string(k + 3),
-                    {qs(windows::kTeamsTable[k].caption)});
+                    {qText(windows::kTeamsTable[k].caption)});
     }
-    checkButton(windows::scoreboardLayout(), "Command1",
-                {qs(innings::texts::play), qs(innings::texts::declare), qs(innings::texts::stop)});
+    checkButton(
+        windows::scoreboardLayout(), "Command1",
+        {qText(innings::texts::play), qText(innings::texts::declare), qText(innings::texts::stop)});
 
     windows::LineUp lineUp;
     QLineEdit* box = lineUp.nameBox(0);
