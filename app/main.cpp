@@ -15,16 +15,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 int main(int argc, char* argv[]) {
+    // Before anything can be shown: a signal from here on ends the game with status 0.
+    desktop::catchEndingSignals();
     if (const std::optional<int> status = app::handleCommandLine(argc, argv)) {
         return *status;
     }
-    if (!desktop::displayAvailable()) {
-        std::fputs(desktop::kNoDisplay, stderr);
+    if (const std::optional<std::string> problem = desktop::choosePlatform()) {
+        std::fputs(problem->c_str(), stderr);
         return 1;
     }
+    std::optional<desktop::PlatformStart> platformStart(std::in_place);
     QApplication app(argc, argv);
+    if (const std::optional<std::string> problem = desktop::scaleProblem()) {
+        platformStart->forget();
+        std::fputs(problem->c_str(), stderr);
+        return 1;
+    }
+    platformStart.reset();
     if (!desktop::setUpApplication()) {
         std::fputs("bailsnap: the built-in fonts could not be loaded\n", stderr);
         return 1;
@@ -37,8 +47,11 @@ int main(int argc, char* argv[]) {
     play::QtEventPump pump(clock);
     play::QtMessageBoxes boxes;
     play::GameFlow flow({clock, pump, boxes, random});
-    flow.start();
     const desktop::SignalEnding endOnSignal([&flow] { flow.endProgram(); });
+    if (desktop::endingSignalCaught()) {
+        return 0; // asked to end before the first window
+    }
+    flow.start();
     QApplication::exec();
     return flow.exitStatus();
 }

@@ -2,6 +2,7 @@
 
 #include "desktop/fonts.h"
 #include "desktop/icon.h"
+#include "desktop/maximised_windows.h"
 #include "desktop/text.h"
 #include "innings/outcome_tables.h"
 
@@ -19,6 +20,7 @@ bool setUpApplication() {
     // Windows come and go between the line-up and the scoreboard; only the window flow ends
     // the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    letMaximisedWindowsTakeTheirSize(qApp);
     return loadFonts();
 }
 

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 
 namespace windows {
@@ -39,6 +41,41 @@ void setBackground(QWidget* widget, std::optional<innings::Colour> back, QPalett
     widget->setAutoFillBackground(back.has_value() && role == QPalette::Window);
 }
 
+// A button whose table gives it a colour shows that colour flat across its face. The style draws
+// the rest as on any button, in the order it does (frame, caption, focus frame); Fusion alone
+// would shade the face as a gradient of lighter tints, no pixel of it the colour asked for.
+class ColouredButton final : public QPushButton {
+public:
+    ColouredButton(const QString& text, QColor face, QWidget* parent)
+        : QPushButton(text, parent), face_(face) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        // All inside the outline (blue while the button has the keyboard) but its rounded
+        // corners; pressed, darker as Fusion has it.
+        const bool down = (option.state & (QStyle::State_Sunken | QStyle::State_On)) != 0;
+        const QColor face = down ? face_.darker(110) : face_;
+        painter.fillRect(option.rect.adjusted(2, 1, -2, -1), face);
+        painter.fillRect(option.rect.adjusted(1, 2, -1, -2), face);
+        QStyleOptionButton caption = option;
+        caption.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawControl(QStyle::CE_PushButtonLabel, caption);
+        if ((option.state & QStyle::State_HasFocus) != 0) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+
+private:
+    QColor face_;
+};
+
 QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     const QString text = qText(spec.text);
     QWidget* widget = nullptr;
@@ -47,7 +84,8 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
         widget = new Label(spec, parent);
         break;
     case Kind::Button: {
-        auto* button = new QPushButton(text, parent);
+        auto* button = spec.back ? new ColouredButton(text, qColour(*spec.back), parent)
+                                 : new QPushButton(text, parent);
         if (spec.back) {
             setBackground(button, spec.back, QPalette::Button);
         }

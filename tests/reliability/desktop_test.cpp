@@ -4,6 +4,7 @@
 // own; waits poll with a bound, as a player would look again.
 #include "x_play.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -121,6 +122,180 @@ TEST_F(Desktop, underAWindowManagerBoxesBelongToTheScoreboard) {
 
     p.closeBox(*board);
     expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+}
+
+// The game's windows by their titles under any window manager, fluxbox's override-redirect frames
+// included (x_play's finder passes over those).
+std::optional<Shown> clientTitled(Display* display, const std::string& title, Window under = 0,
+                                  int depth = 0) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, under != 0 ? under : DefaultRootWindow(display), &root, &parent,
+                   &children, &count) == 0) {
+        return std::nullopt;
+    }
+    std::optional<Shown> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable) {
+            continue;
+        }
+        char* name = nullptr;
+        const bool titled = !a.override_redirect && XFetchName(display, children[i], &name) != 0 &&
+                            name != nullptr && title == name;
+        if (name != nullptr) {
+            XFree(name);
+        }
+        if (titled) {
+            found = Shown{children[i], a.width, a.height};
+        } else if (depth < 3) {
+            found = clientTitled(display, title, children[i], depth + 1);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+std::optional<Shown> waitForClient(Player& p, const std::string& title) {
+    std::optional<Shown> found;
+    Player::waitFor([&] { return (found = clientTitled(p.display(), title)).has_value(); },
+                    kWindowWait);
+    return found;
+}
+
+// The _NET_REQUEST_FRAME_EXTENTS messages sent to the root window since this began to look: a
+// client that selects the root's substructure notifications receives them as the window manager
+// does.
+class FrameRequests {
+public:
+    explicit FrameRequests(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        if (display_ != nullptr) {
+            request_ = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+            XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+            XSync(display_, False);
+        }
+    }
+    FrameRequests(const FrameRequests&) = delete;
+    FrameRequests& operator=(const FrameRequests&) = delete;
+    ~FrameRequests() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    [[nodiscard]] bool connected() const { return display_ != nullptr; }
+
+    int count() {
+        XSync(display_, False);
+        while (XPending(display_) > 0) {
+            XEvent event{};
+            XNextEvent(display_, &event);
+            count_ += event.type == ClientMessage && event.xclient.message_type == request_ ? 1 : 0;
+        }
+        return count_;
+    }
+
+private:
+    Display* display_;
+    Atom request_ = 0;
+    int count_ = 0;
+};
+
+// fluxbox lists _NET_REQUEST_FRAME_EXTENTS and never answers it. The game asks once, for its first
+// window, and no more: the line-up and the scoreboard appear without waiting for an answer, each
+// window's whole frame centred by the frame fluxbox gave the first one, and that first window
+// placed again as soon as it is framed.
+TEST_F(Desktop, underAWindowManagerThatNeverAnswersTheFrameRequestItIsAskedOnce) {
+    Player p(session_.display());
+    FrameRequests requests(session_.display());
+    ASSERT_TRUE(p.connected() && requests.connected());
+    // fluxbox keeps its settings in the home folder it is given.
+    struct Home {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("bailsnap-fluxbox-" + std::to_string(getpid()));
+        Home() {
+            // No wallpaper: setting one, fluxbox would open a message box saying it cannot.
+            std::filesystem::create_directories(path / ".fluxbox");
+            std::ofstream(path / ".fluxbox" / "overlay") << "background: none\n";
+        }
+        Home(const Home&) = delete;
+        Home& operator=(const Home&) = delete;
+        ~Home() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } home;
+    windowManager_.start({FLUXBOX_EXECUTABLE},
+                         {{"DISPLAY", session_.display()}, {"HOME", home.path.string()}},
+                         "/dev/null");
+    const Shown root{DefaultRootWindow(p.display()), 0, 0};
+    ASSERT_TRUE(Player::waitFor(
+        [&] { return !p.property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); },
+        kWindowWait))
+        << "fluxbox did not come up";
+    ASSERT_TRUE(Player::waitFor([&] { return requests.count() == 0; }, kSettle));
+    session_.startGame(game_);
+
+    const auto intro = waitForClient(p, "Introduction");
+    ASSERT_TRUE(intro) << session_.output();
+    EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *intro); }, kSettle))
+        << describe(p, *intro);
+    EXPECT_EQ(requests.count(), 1);
+    p.click(*intro, kIntroPlay.centreX(), kIntroPlay.centreY());
+    const auto lineUp = waitForClient(p, "Select players");
+    ASSERT_TRUE(lineUp) << session_.output();
+    EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *lineUp); }, kSettle))
+        << describe(p, *lineUp);
+    p.click(*lineUp, kLineUpFirstTeam.centreX(), kLineUpFirstTeam.centreY());
+    p.click(*lineUp, kLineUpContinue.centreX(), kLineUpContinue.centreY());
+    const auto board = waitForClient(p, "Bailsnap");
+    ASSERT_TRUE(board) << session_.output();
+    EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *board); }, kSettle))
+        << describe(p, *board);
+    EXPECT_EQ(requests.count(), 1) << "asked again after the first request went unanswered";
+
+    p.closeBox(*board);
+    expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+    windowManager_.terminate(); // before its home folder goes
+}
+
+// At scale 2 the scoreboard (1306 pixels wide with openbox's frame) is wider than a 1280x1024
+// screen: the right end of its caption, with the close box, stays on the screen, and its top.
+TEST_F(Desktop, atScaleTwoAScoreboardWiderThanTheScreenKeepsItsCloseBoxOnIt) {
+    XSession wide;
+    ASSERT_TRUE(wide.start("1280x1024x24"));
+    Player p(wide.display());
+    ASSERT_TRUE(p.connected());
+    Process openbox;
+    wide.startOnDisplay(openbox, {OPENBOX_EXECUTABLE, "--sm-disable"});
+    ASSERT_TRUE(p.waitForWindowManager(kWindowWait)) << "openbox did not come up";
+    Process game;
+    wide.startGame(game, {{"QT_SCALE_FACTOR", "2"}});
+
+    const auto intro = p.waitForWindow("Introduction");
+    ASSERT_TRUE(intro) << wide.output();
+    ASSERT_TRUE(Player::waitFor([&] { return frameOf(p, *intro).has_value(); }, kSettle));
+    p.click(*intro, 2 * kIntroPlay.centreX(), 2 * kIntroPlay.centreY());
+    const auto lineUp = p.waitForWindow("Select players");
+    ASSERT_TRUE(lineUp) << wide.output();
+    ASSERT_TRUE(Player::waitFor([&] { return frameOf(p, *lineUp).has_value(); }, kSettle));
+    p.click(*lineUp, 2 * kLineUpFirstTeam.centreX(), 2 * kLineUpFirstTeam.centreY());
+    p.click(*lineUp, 2 * kLineUpContinue.centreX(), 2 * kLineUpContinue.centreY());
+    const auto board = p.waitForWindow("Bailsnap");
+    ASSERT_TRUE(board) << wide.output();
+    ASSERT_GT(board->width, 1280);
+    // Qt places by its own pixels, twice the screen's: the frame's end may fall a pixel short.
+    const auto closeBoxOnScreen = [&] {
+        const std::optional<Frame> f = frameOf(p, *board);
+        return f && f->y >= 0 && f->x + f->width <= 1280 && f->x + f->width >= 1278;
+    };
+    EXPECT_TRUE(Player::waitFor(closeBoxOnScreen, kSettle)) << describe(p, *board);
+
+    p.closeBox(*board);
+    expectCleanExit(game.waitForExit(kExitGuard), wide.output());
 }
 
 // With no window manager, every window the flow shows takes the keyboard, boxes included, and
@@ -398,6 +573,302 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
     expectCleanExit(status, withoutWaylandLog(session_.output()));
     EXPECT_TRUE(status) << "scoreboard's title bar from " << (*board)[0] << "," << (*board)[1]
                         << " to " << (*board)[2];
+}
+
+// One of the game's toplevels in its WAYLAND_DEBUG log: "xdg_toplevel@N" and "xdg_surface@M", and
+// where it was made (ids are used again once let go).
+struct Toplevel {
+    std::string toplevel;
+    std::string xdgSurface;
+    std::size_t made;
+};
+
+std::optional<Toplevel> toplevelOf(const std::string& log, const std::string& title) {
+    const std::string toplevel = toplevelTitled(log, title);
+    const std::size_t made =
+        toplevel.empty() ? std::string::npos : log.rfind(".get_toplevel(new id " + toplevel + ")");
+    const std::size_t xdg =
+        made == std::string::npos ? std::string::npos : log.rfind("xdg_surface@", made);
+    if (xdg == std::string::npos) {
+        return std::nullopt;
+    }
+    return Toplevel{toplevel, log.substr(xdg, made - xdg), made};
+}
+
+// The two numbers after `call` ("xdg_toplevel@5.configure(" gives "1000, 740"), where it occurs
+// first at or after `from` with both above zero, and where that is. Only whole lines count: a
+// read may end in mid-line, "1000, 7".
+std::optional<std::pair<std::array<int, 2>, std::size_t>>
+sizeAfter(const std::string& log, const std::string& call, std::size_t from) {
+    for (std::size_t at = log.find(call, from); at != std::string::npos;
+         at = log.find(call, at + 1)) {
+        const std::size_t end = log.find('\n', at);
+        if (end == std::string::npos) {
+            break;
+        }
+        std::istringstream numbers(log.substr(at + call.size(), end - at - call.size()));
+        std::array<int, 2> size{};
+        char comma = 0;
+        if (numbers >> size[0] >> comma >> size[1] && size[0] > 0 && size[1] > 0) {
+            return std::pair{size, at};
+        }
+    }
+    return std::nullopt;
+}
+
+// The window geometry a toplevel gave itself last before `before`: "(0, 0, W, H)", from the
+// whole lines of the log (a read may end in mid-line).
+std::string geometryBefore(const std::string& log, const Toplevel& t, std::size_t before) {
+    const std::string call = t.xdgSurface + ".set_window_geometry(";
+    const std::size_t lastLine = log.rfind('\n');
+    const std::size_t at = lastLine == std::string::npos
+                               ? std::string::npos
+                               : log.rfind(call, std::min(before, lastLine));
+    const std::size_t end =
+        at == std::string::npos || at < t.made ? std::string::npos : log.find(')', at);
+    return end == std::string::npos ? std::string()
+                                    : log.substr(at + call.size() - 1, end - at - call.size() + 2);
+}
+
+// The screen's pixels in a rectangle of the weston window.
+std::vector<unsigned long> pixels(Player& p, const Shown& screen, int x, int y, int width,
+                                  int height) {
+    std::vector<unsigned long> out;
+    XImage* image = XGetImage(p.display(), screen.id, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        for (int j = 0; j < height; ++j) {
+            for (int i = 0; i < width; ++i) {
+                out.push_back(XGetPixel(image, i, j) & 0xFFFFFF);
+            }
+        }
+        XDestroyImage(image);
+    }
+    return out;
+}
+
+// Where a window `width` wide stands whose title bar is drawn in `colour` over other windows: its
+// top row, the first row with a run of that colour as wide as the window but for its rounded
+// corners, as left, top and right.
+std::optional<std::array<int, 3>> titleBarOf(Player& p, const Shown& screen, int width,
+                                             unsigned long colour) {
+    const std::vector<unsigned long> all = pixels(p, screen, 0, 0, screen.width, screen.height);
+    for (int y = 0; y < screen.height && !all.empty(); ++y) {
+        int start = 0;
+        for (int x = 0; x <= screen.width; ++x) {
+            if (x < screen.width && all[static_cast<std::size_t>(y * screen.width + x)] == colour) {
+                continue;
+            }
+            const int run = x - start;
+            if (run >= width - 8 && run <= width) {
+                const int left = start - (width - run) / 2;
+                return std::array<int, 3>{left, y, left + width - 1};
+            }
+            start = x + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// Cut anywhere, a size or a geometry is read whole from the last line that is whole, never as
+// the start of a number ("1200, 9") or as nothing while an earlier line holds one.
+TEST(WaylandLog, aSizeOrGeometryCutInMidLineIsReadFromTheLastWholeLine) {
+    const std::string first =
+        "[ 1000.004]  -> xdg_surface@13.set_window_geometry(0, 0, 300, 100)\n";
+    const std::string second =
+        "[ 1000.005]  -> xdg_surface@13.set_window_geometry(0, 0, 366, 184)\n";
+    const std::string configure = "[ 1000.006] xdg_toplevel@14.configure(1200, 928, array[4])\n";
+    const std::string made = "[ 1000.002]  -> xdg_wm_base@8.get_xdg_surface(new id xdg_surface@13, "
+                             "wl_surface@12)\n"
+                             "[ 1000.003]  -> xdg_surface@13.get_toplevel(new id xdg_toplevel@14)\n"
+                             "[ 1000.003]  -> xdg_toplevel@14.set_title(\"Declare?\")\n";
+    const std::string log = made + first + second + configure;
+    const Toplevel box{"xdg_toplevel@14", "xdg_surface@13", log.find(".get_toplevel(")};
+    for (std::size_t cut = made.size(); cut <= log.size(); ++cut) {
+        const std::string read = log.substr(0, cut);
+        SCOPED_TRACE(read);
+        const std::string expected = cut >= made.size() + first.size() + second.size()
+                                         ? "(0, 0, 366, 184)"
+                                     : cut >= made.size() + first.size() ? "(0, 0, 300, 100)"
+                                                                         : "";
+        EXPECT_EQ(geometryBefore(read, box, read.size()), expected);
+        const auto size = sizeAfter(read, "xdg_toplevel@14.configure(", 0);
+        EXPECT_EQ(size.has_value(), cut == log.size());
+        if (size) {
+            EXPECT_EQ(size->first, (std::array<int, 2>{1200, 928}));
+        }
+    }
+}
+
+// On Wayland, Qt's title bar offers maximise on every window and box. Maximised, a window takes
+// the size weston configures, its contents where they were at its top left, and the game goes
+// on; given back its size, it is as before. A box minimised (weston gives no way back) leaves the
+// game running, and the scoreboard's close box still ends it.
+TEST_F(Desktop, onWaylandMaximiseKeepsTheGameAndMinimiseLosesNothing) {
+    Player p(session_.display());
+    ASSERT_TRUE(p.connected());
+    WaylandSession wayland;
+    ASSERT_TRUE(wayland.start(session_, p)) << "weston did not come up";
+    const Shown& screen = wayland.output();
+    session_.startGame(game_, wayland.gameEnvironment());
+    constexpr unsigned long kTitleBar = 0xEFEFEF; // Fusion's window colour, which Qt's bar takes
+
+    // The top edge of the window of that title, alone on the screen, once the game has given it
+    // its size and it has stood still as wide for a few looks.
+    const auto standing = [&](const std::string& title) {
+        std::optional<std::array<int, 3>> edge;
+        int still = 0;
+        Player::waitFor(
+            [&] {
+                const std::string log = session_.output();
+                const std::optional<Toplevel> t = toplevelOf(log, title);
+                const auto size =
+                    t ? sizeAfter(log, t->xdgSurface + ".set_window_geometry(0, 0, ", t->made)
+                      : std::nullopt;
+                const auto seen = size ? p.topEdgeWiderThan(screen, WaylandSession::kBackground,
+                                                            size->first[0] - 8)
+                                       : std::nullopt;
+                const bool wide =
+                    seen && std::abs((*seen)[2] + 1 - (*seen)[0] - size->first[0]) <= 2;
+                still = wide && seen == edge ? still + 1 : 0;
+                edge = seen;
+                return still >= 10;
+            },
+            kWindowWait);
+        return still >= 10 ? edge : std::nullopt;
+    };
+    // A click on a title bar's button, made again until the log shows `call` after it. The
+    // pointer comes in from outside weston's window, which follows it only once it has entered.
+    const auto clickUntil = [&](int x, int y, const std::string& call) {
+        for (int click = 0; click < 3; ++click) {
+            const std::size_t before = session_.output().size();
+            p.point(screen, screen.width + 10, screen.height + 10);
+            p.point(screen, x - 4 + click, y);
+            Player::waitFor(
+                [&] { return session_.output().find("wl_pointer@", before) != std::string::npos; },
+                kSettle);
+            p.click(screen, x, y);
+            if (Player::waitFor(
+                    [&] { return session_.output().find(call, before) != std::string::npos; },
+                    kSettle)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Maximises the window of that title standing at `edge` with the button Qt draws 40 pixels
+    // from its right end, and gives it back its size.
+    const auto maximiseAndRestore = [&](const std::string& title, const std::array<int, 3>& edge) {
+        SCOPED_TRACE(title);
+        const std::optional<Toplevel> t = toplevelOf(session_.output(), title);
+        ASSERT_TRUE(t) << "no toplevel \"" << title << "\"";
+        const std::size_t start = session_.output().size();
+        const std::string normal = geometryBefore(session_.output(), *t, start);
+        ASSERT_FALSE(normal.empty()) << t->toplevel << " " << t->xdgSurface;
+        // The client area starts inside Qt's bar (30 pixels) and border (3).
+        const std::vector<unsigned long> contents =
+            pixels(p, screen, edge[0] + 3, edge[1] + 30, 120, 24);
+
+        ASSERT_TRUE(clickUntil(edge[2] + 1 - 40, edge[1] + 15, t->toplevel + ".set_maximized()"));
+        std::optional<std::pair<std::array<int, 2>, std::size_t>> configured;
+        ASSERT_TRUE(Player::waitFor(
+            [&] {
+                const std::string log = session_.output();
+                configured = sizeAfter(log, t->toplevel + ".configure(", start);
+                return configured && log.find(t->xdgSurface + ".set_window_geometry(0, 0, " +
+                                                  std::to_string(configured->first[0]) + ", " +
+                                                  std::to_string(configured->first[1]) + ")",
+                                              configured->second) != std::string::npos;
+            },
+            kSettle))
+            << "the maximised size was not taken\n"
+            << withoutWaylandLog(session_.output());
+        EXPECT_TRUE(
+            Player::waitFor([&] { return pixels(p, screen, 3, 30, 120, 24) == contents; }, kSettle))
+            << "the contents moved";
+        EXPECT_FALSE(game_.waitForExit(0s)) << withoutWaylandLog(session_.output());
+
+        const std::size_t maximised = session_.output().size();
+        ASSERT_TRUE(clickUntil(configured->first[0] - 40, 15, t->toplevel + ".unset_maximized()"));
+        EXPECT_TRUE(Player::waitFor(
+            [&] {
+                return session_.output().find(t->xdgSurface + ".set_window_geometry" + normal,
+                                              maximised) != std::string::npos;
+            },
+            kSettle))
+            << "not given back its size " << normal;
+    };
+    // Space until the window of that title is there: the key may come before the focus.
+    const auto pressUntil = [&](const std::string& title) {
+        return Player::waitFor(
+            [&] {
+                p.type(XK_space);
+                return Player::waitFor(
+                    [&] { return !toplevelTitled(session_.output(), title).empty(); }, 300ms);
+            },
+            kWindowWait);
+    };
+
+    auto edge = standing("Introduction");
+    ASSERT_TRUE(edge) << "no welcome window";
+    maximiseAndRestore("Introduction", *edge);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(pressUntil("Select players"));
+    edge = standing("Select players");
+    ASSERT_TRUE(edge) << "no line-up";
+    maximiseAndRestore("Select players", *edge);
+    if (HasFatalFailure()) {
+        return;
+    }
+    for (int i = 0; i < 11; ++i) {
+        p.type(XK_Tab); // past the eleven name boxes to Continue
+    }
+    p.type(XK_space);
+    const auto board = standing("Bailsnap");
+    ASSERT_TRUE(board) << "no scoreboard";
+    maximiseAndRestore("Bailsnap", *board);
+    if (HasFatalFailure()) {
+        return;
+    }
+
+    // Play, then Declare until the box asks.
+    ASSERT_TRUE(standing("Bailsnap") == board);
+    p.type(XK_space);
+    ASSERT_TRUE(pressUntil("Declare?"));
+    const std::optional<Toplevel> box = toplevelOf(session_.output(), "Declare?");
+    ASSERT_TRUE(box);
+    std::optional<std::pair<std::array<int, 2>, std::size_t>> boxSize;
+    ASSERT_TRUE(Player::waitFor(
+        [&] {
+            boxSize = sizeAfter(session_.output(), box->xdgSurface + ".set_window_geometry(0, 0, ",
+                                box->made);
+            return boxSize.has_value();
+        },
+        kSettle));
+    std::optional<std::array<int, 3>> boxEdge;
+    ASSERT_TRUE(Player::waitFor(
+        [&] { return (boxEdge = titleBarOf(p, screen, boxSize->first[0], kTitleBar)).has_value(); },
+        kSettle))
+        << "the box is not on the screen";
+    maximiseAndRestore("Declare?", *boxEdge);
+    if (HasFatalFailure()) {
+        return;
+    }
+
+    // Minimised, with the button Qt draws 63 pixels from the right end.
+    EXPECT_TRUE(Player::waitFor(
+        [&] { return titleBarOf(p, screen, boxSize->first[0], kTitleBar) == boxEdge; }, kSettle));
+    ASSERT_TRUE(
+        clickUntil((*boxEdge)[2] + 1 - 63, (*boxEdge)[1] + 15, box->toplevel + ".set_minimized()"));
+    EXPECT_FALSE(game_.waitForExit(1s)) << withoutWaylandLog(session_.output());
+    std::optional<int> status;
+    for (int click = 0; click < 3 && !status; ++click) {
+        clickUntil((*board)[2] - 15, (*board)[1] + 12, "wl_pointer@");
+        status = game_.waitForExit(kExitGuard / 3);
+    }
+    expectCleanExit(status, withoutWaylandLog(session_.output()));
 }
 
 // The menu entry's StartupWMClass is the class the game's windows are mapped with (WM_CLASS),

@@ -453,24 +453,33 @@ TEST(Center, dropsTheRemainderOfEachHalf) {
               QPoint(412, 284));
 }
 
-// A frame that fits is centred; one larger than the screen keeps its top left corner, caption
-// and menus on it, on a screen anywhere on the desktop. Catches a window placed at negative
-// coordinates on a small screen.
-TEST(Center, keepsAFrameLargerThanTheScreenOnIt) {
+// A frame that fits is centred. One taller than the screen keeps its caption on it; one wider
+// keeps the right end of its caption, with the close box, on it under a window manager, and its
+// left edge with the menus on it with none. On a screen anywhere on the desktop. Catches a
+// window placed at negative coordinates on a small screen, and the scoreboard at scale 2 on a
+// 1280x1024 screen with its close box off the screen.
+TEST(Center, keepsTheCaptionAndCloseBoxOfAFrameLargerThanTheScreenOnIt) {
     struct Case {
         QRect screen;
         QSize frame;
-        QPoint placed;
+        QPoint framed;   // under a window manager
+        QPoint unframed; // with none
     };
     const Case cases[] = {
-        {{0, 0, 800, 600}, {655, 351}, {72, 124}},    {{0, 0, 320, 240}, {655, 400}, {0, 0}},
-        {{0, 0, 320, 700}, {655, 351}, {0, 174}},     {{0, 0, 1024, 200}, {400, 300}, {312, 0}},
-        {{100, 50, 320, 240}, {400, 300}, {100, 50}}, {{-320, 0, 320, 240}, {320, 240}, {-320, 0}},
+        {{0, 0, 800, 600}, {655, 351}, {72, 124}, {72, 124}},
+        {{0, 0, 320, 240}, {655, 400}, {-335, 0}, {0, 0}},
+        {{0, 0, 320, 700}, {655, 351}, {-335, 174}, {0, 174}},
+        {{0, 0, 1024, 200}, {400, 300}, {312, 0}, {312, 0}},
+        {{100, 50, 320, 240}, {400, 300}, {20, 50}, {100, 50}},
+        {{-320, 0, 320, 240}, {320, 240}, {-320, 0}, {-320, 0}},
+        {{0, 0, 1280, 1024}, {1306, 736}, {-26, 144}, {0, 144}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(desktop::placeOnScreen(c.screen, c.frame), c.placed)
-            << c.frame.width() << "x" << c.frame.height() << " on " << c.screen.width() << "x"
-            << c.screen.height() << " at " << c.screen.x() << "," << c.screen.y();
+        SCOPED_TRACE(testing::Message()
+                     << c.frame.width() << "x" << c.frame.height() << " on " << c.screen.width()
+                     << "x" << c.screen.height() << " at " << c.screen.x() << "," << c.screen.y());
+        EXPECT_EQ(desktop::placeOnScreen(c.screen, c.frame, true), c.framed);
+        EXPECT_EQ(desktop::placeOnScreen(c.screen, c.frame, false), c.unframed);
     }
 }
 

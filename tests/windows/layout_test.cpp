@@ -10,12 +10,17 @@
 #include "windows/presets.h"
 #include "windows/scoreboard.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -199,6 +204,75 @@ TEST(ScoreboardLayout, builtWindowMatchesItsTableWithTheMenuAboveTheClientArea) 
     EXPECT_EQ(board.client()->geometry().top(), board.menuBar()->geometry().bottom() + 1);
     EXPECT_EQ(board.size(), QSize(652, 329 + board.menuBar()->height()));
     EXPECT_EQ(board.minimumSize(), board.maximumSize());
+}
+
+// The Play/Declare button's face is its table's colour, flat; its outline (blue while it has the
+// keyboard, with Fusion's focus frame over the face) and its caption are as Fusion draws any
+// button.
+TEST(ScoreboardLayout, theButtonsFaceIsFlatInItsColourItsFrameAndCaptionAsAnyButtons) {
+    FreshScoreboard fresh;
+    windows::Scoreboard& board = fresh.board;
+    QPushButton* button = board.playButton();
+    QPushButton stock(button->text(), button->parentWidget());
+    stock.setGeometry(button->geometry());
+    stock.setFont(button->font());
+    stock.setPalette(button->palette());
+    stock.setAutoDefault(false);
+    stock.lower();
+    board.show();
+    board.activateWindow();
+    QCoreApplication::processEvents();
+    const auto grabWithFocus = [&](QPushButton* b, bool focus) {
+        (focus ? b : (b == button ? &stock : button))->setFocus();
+        // As after a key: Fusion shows the focus only then.
+        board.setAttribute(Qt::WA_KeyboardFocusChange, focus);
+        EXPECT_EQ(b->hasFocus(), focus);
+        return b->grab().toImage();
+    };
+
+    const QRgb face =
+        windows::qColour(*windows::rowOf(windows::scoreboardLayout(), "Command1").back).rgb();
+    const QRect caption(QPoint(0, 0), QFontMetrics(button->font()).size(0, button->text()));
+    for (const bool focus : {false, true}) {
+        SCOPED_TRACE(focus ? "with the focus" : "without the focus");
+        const QImage image = grabWithFocus(button, focus);
+        const QImage fusion = grabWithFocus(&stock, focus);
+        ASSERT_EQ(image.size(), fusion.size());
+        const int w = image.width();
+        const int h = image.height();
+        // Pixels off what is asked, by part, with the first of each.
+        std::map<std::string, std::pair<int, QPoint>> off;
+        const auto expect = [&](const char* part, bool holds, int x, int y) {
+            auto& [count, first] = off[part];
+            first = count == 0 ? QPoint(x, y) : first;
+            count += holds ? 0 : 1;
+        };
+        int faceColoured = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int in = std::min({x, y, w - 1 - x, h - 1 - y});
+                const bool corner = std::min(x, w - 1 - x) == 1 && std::min(y, h - 1 - y) == 1;
+                if (in == 0 || corner) {
+                    expect("outline", image.pixel(x, y) == fusion.pixel(x, y), x, y);
+                } else if (qGray(fusion.pixel(x, y)) < 20) {
+                    expect("caption", qGray(image.pixel(x, y)) < 40, x, y);
+                } else if (!focus && std::abs(x - w / 2) > caption.width() / 2 + 4) {
+                    expect("face", image.pixel(x, y) == face, x, y);
+                    faceColoured += image.pixel(x, y) == face ? 1 : 0;
+                }
+            }
+        }
+        for (const auto& [part, wrong] : off) {
+            EXPECT_EQ(wrong.first, 0) << part << " pixels off, the first at " << wrong.second.x()
+                                      << "," << wrong.second.y();
+        }
+        if (!focus) {
+            EXPECT_GT(faceColoured, (w - caption.width()) * (h - 2) / 2);
+        } else {
+            EXPECT_NE(image.pixel(w / 2, 0), grabWithFocus(button, false).pixel(w / 2, 0));
+            EXPECT_NE(image.pixel(8, h / 2), face) << "no focus frame over the face";
+        }
+    }
 }
 
 // The first look has one source, the board's values at load: a row of the table that gave a
