@@ -12,19 +12,29 @@ constexpr const char* kUsage = "usage: bailsnap [--help | --version]\n"
                                "  --help     print this help and exit\n"
                                "  --version  print the name and version and exit\n";
 
+// One line on what is wrong, and status 2.
+CommandLineAnswer refuse(const std::string& why) {
+    return {"bailsnap: " + why + " (bailsnap --help lists the options)\n", true, 2};
+}
+
 } // namespace
 
 std::optional<CommandLineAnswer> answerCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
         return std::nullopt;
     }
-    if (arguments.size() == 1 && arguments[0] == "--help") {
+    const std::string& first = arguments[0];
+    if (first != "--help" && first != "--version") {
+        return refuse((first.starts_with('-') ? "unknown option '" : "unexpected argument '") +
+                      first + "'");
+    }
+    if (arguments.size() > 1) {
+        return refuse("unexpected argument '" + arguments[1] + "' after " + first);
+    }
+    if (first == "--help") {
         return CommandLineAnswer{kUsage, false, 0};
     }
-    if (arguments.size() == 1 && arguments[0] == "--version") {
-        return CommandLineAnswer{"Bailsnap " BAILSNAP_VERSION "\n", false, 0};
-    }
-    return CommandLineAnswer{kUsage, true, 2};
+    return CommandLineAnswer{"Bailsnap " BAILSNAP_VERSION "\n", false, 0};
 }
 
 std::optional<int> handleCommandLine(int argc, char** argv) {

@@ -1,6 +1,6 @@
 // The game's command line. A rule of this game, kept on purpose: it takes no arguments but
-// --help and --version, and any other is an error (status 2), so that a mistyped option is told
-// rather than ignored.
+// --help and --version, and any other is an error (status 2), refused in one line naming it, so
+// that a mistyped option is told rather than ignored.
 #pragma once
 
 #include <optional>

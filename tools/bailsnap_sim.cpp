@@ -6,12 +6,24 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
 
-int usage() {
-    std::fputs("usage: bailsnap-sim [--innings N] [--seed S] [--trace] | --tables\n", stderr);
+constexpr const char* kHelp =
+    "usage: bailsnap-sim [--innings N] [--seed S] [--trace] | --tables | --help\n"
+    "Bowls innings with the game's engine at no delay and prints one JSON line per innings.\n"
+    "  --innings N  how many innings to bowl (1 by default)\n"
+    "  --seed S     seeds the random source (0 to 2^64-1), so that the run can be replayed;\n"
+    "               without it the real clock seeds it\n"
+    "  --trace      a JSON line for every ball before its innings' line\n"
+    "  --tables     print the engine's outcome tables as JSON and exit\n"
+    "  --help       print this help and exit\n";
+
+// One line on what is wrong, and status 2.
+int refuse(const std::string& why) {
+    std::fprintf(stderr, "bailsnap-sim: %s (bailsnap-sim --help lists the options)\n", why.c_str());
     return 2;
 }
 
@@ -24,27 +36,43 @@ template <typename T> bool parse(const char* text, T& value) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--tables") {
-        sim::writeTables(stdout);
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "--tables") {
+        if (argc > 2) {
+            return refuse("unexpected argument '" + std::string(argv[2]) + "' after " +
+                          std::string(first));
+        }
+        if (first == "--help") {
+            std::fputs(kHelp, stdout);
+        } else {
+            sim::writeTables(stdout);
+        }
         return 0;
     }
     sim::Options options;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+        const std::string arg = argv[i];
         if (arg == "--trace") {
             options.trace = true;
         } else if (arg == "--innings" && i + 1 < argc) {
-            if (!parse(argv[++i], options.innings) || options.innings < 1) {
-                return usage();
+            const std::string value = argv[++i];
+            if (!parse(value.c_str(), options.innings) || options.innings < 1) {
+                return refuse("--innings takes a whole number from 1, not '" + value + "'");
             }
         } else if (arg == "--seed" && i + 1 < argc) {
+            const std::string value = argv[++i];
             std::uint64_t seed = 0;
-            if (!parse(argv[++i], seed)) {
-                return usage();
+            if (!parse(value.c_str(), seed)) {
+                return refuse("--seed takes a whole number from 0 to 2^64-1, not '" + value + "'");
             }
             options.seed = seed;
+        } else if (arg == "--innings" || arg == "--seed") {
+            return refuse(arg + " needs a value");
+        } else if (arg == "--help" || arg == "--tables") {
+            return refuse(arg + " goes alone");
         } else {
-            return usage();
+            return refuse((arg.starts_with('-') ? "unknown option '" : "unexpected argument '") +
+                          arg + "'");
         }
     }
     sim::run(options, stdout);

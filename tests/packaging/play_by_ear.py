@@ -145,6 +145,10 @@ class Desktop:
                     process.wait()
 
 
+class OrcaDidNotStart(Exception):
+    """Orca never came up on the accessibility bus; the message holds what it said."""
+
+
 def poll(condition, timeout, what, pumping=True):
     """The first true value of condition() within timeout seconds, looking every 10 ms."""
     until = time.monotonic() + timeout
@@ -343,29 +347,19 @@ def unexpected_lines(printed):
 WICKET = re.compile(r"Out! (\S+) [a-z ]+ for \d+, (\d+ for \d|all out for (\d+))\.")
 
 
-def play(game_path, listen=False, innings=1):
-    """Plays innings by keys: each a side picked, Play, two overs at the starting pace when
-    listening, the situation key in the first, Super Fast to the end, and Yes to playing again
-    until the last."""
+def play(game_path, innings=1):
+    """Plays innings by keys, reading the tree and the notices: each a side picked, Play, the
+    situation key in the first, Super Fast to the end, and Yes to playing again until the
+    last."""
     folder = tempfile.mkdtemp(prefix="bailsnap-ear-")
     desktop = Desktop(folder)
     faults = []
-    heard = []
     try:
         import gi
         gi.require_version("Atspi", "2.0")
         from gi.repository import Atspi
         Atspi.init()
         game = Game(Atspi)
-        orca_log = os.path.join(folder, "orca.log")
-        orca = None
-        if listen:
-            lock = orca_lock()  # held until the program ends
-            orca = desktop.start(["orca", "-u", os.path.join(folder, "orca"),
-                                  "--debug-file", orca_log])
-            # Orca takes the keyboard once it is up; a game started before would race it.
-            poll(lambda: game.find_app("orca"), WAIT, "Orca to start")
-            game.after_key = 1.0
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         output = open(os.path.join(folder, "game.out"), "w")
         bailsnap = desktop.start([game_path], env=env, stdout=output, stderr=output)
@@ -403,15 +397,8 @@ def play(game_path, listen=False, innings=1):
                 faults += ["Bailsnap: " + f for f in tree_faults(Atspi, board)]
             game.wait_focus("Play")
             game.key(KEY_SPACE)
-            if listen:
-                # Two overs at the starting pace, every ball told, as the board's Overs reads them.
-                def overs():
-                    shown = find(board, lambda o: re.fullmatch(r"Overs \d+", o.get_name() or ""))
-                    return shown and int(shown[0].get_name().split()[1]) >= 2
-                poll(overs, WAIT, "two overs at the starting pace")
-            else:
-                poll(lambda: any("Declare" in n for n in game.notices[start:]),
-                     WAIT, "the button's new meaning")
+            poll(lambda: any("Declare" in n for n in game.notices[start:]),
+                 WAIT, "the button's new meaning")
             if number == 1:
                 game.key(KEY_F9)
                 poll(lambda: any(re.search(r"after \d+ overs?\b.*On strike", n)
@@ -442,16 +429,33 @@ def play(game_path, listen=False, innings=1):
         if bailsnap.returncode != 0:
             faults.append("the game ended with %s:\n%s" % (bailsnap.returncode, printed[-6000:]))
         faults += ["the game printed: " + line for line in unexpected_lines(printed)]
-
-        if orca is not None:
-            orca.terminate()  # its debug log is complete once it has gone
-            orca.wait(WAIT)
-            heard = spoken(orca_log)
     finally:
         desktop.close()
         if "BAILSNAP_EAR_KEEP" not in os.environ:
             shutil.rmtree(folder, ignore_errors=True)
-    return game, faults, heard
+    return game, faults
+
+
+def start_orca(desktop, game, folder):
+    """Starts Orca on the private desktop and waits for it to be up; Orca takes the keyboard
+    once it is, so a game started before would race it. Orca ends at once when another Orca
+    runs for this user, saying so: what it said is kept for the error."""
+    orca_log = os.path.join(folder, "orca.log")
+    orca_output = os.path.join(folder, "orca.out")
+    with open(orca_output, "w") as said:
+        orca = desktop.start(["orca", "-u", os.path.join(folder, "orca"),
+                              "--debug-file", orca_log], stdout=said, stderr=said)
+    try:
+        poll(lambda: game.find_app("orca") or orca.poll() is not None, WAIT, "Orca to start")
+    except TimeoutError:
+        pass
+    if not game.find_app("orca"):
+        with open(orca_output, errors="replace") as said:
+            output = said.read().strip()
+        state = "still starting after %d s" % WAIT if orca.poll() is None else \
+            "ended with status %d" % orca.returncode
+        raise OrcaDidNotStart("Orca %s: %s" % (state, output or "it said nothing"))
+    return orca, orca_log
 
 
 def play_heard(game_path, rate=0):
@@ -469,10 +473,7 @@ def play_heard(game_path, rate=0):
         Atspi.init()
         game = Game(Atspi)
         heard_log = start_speech_server(desktop, folder, rate)
-        orca_log = os.path.join(folder, "orca.log")
-        orca = desktop.start(["orca", "-u", os.path.join(folder, "orca"),
-                              "--debug-file", orca_log])
-        poll(lambda: game.find_app("orca"), WAIT, "Orca to start")
+        orca, orca_log = start_orca(desktop, game, folder)
         notices_log = os.path.join(folder, "notices.log")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    BAILSNAP_NOTICE_LOG=notices_log)
@@ -766,16 +767,6 @@ def notice_faults(notices, box):
     return faults
 
 
-def spoken(log):
-    """What Orca said, with the time it said it."""
-    said = []
-    with open(log, errors="replace") as f:
-        for line in f:
-            m = re.match(r"(\d\d:\d\d:\d\d\.\d\d)\d* - SPEECH OUTPUT: '(.*?)' ?\{", line)
-            if m and m.group(2).strip():
-                said.append((m.group(1), m.group(2).strip()))
-    return said
-
 
 def main():
     parser = argparse.ArgumentParser()
@@ -798,14 +789,18 @@ def main():
                 run = json.load(f)
             run["presses"] = set(run["presses"])
         else:
-            run = play_heard(os.path.abspath(args.game), args.rate)
+            try:
+                run = play_heard(os.path.abspath(args.game), args.rate)
+            except OrcaDidNotStart as error:
+                print("play_by_ear: %s" % error, file=sys.stderr)
+                return 1
         if args.listen:
             print_report(run, args.rate)
             faults = run["faults"]
         else:
             faults = hear_faults(run)
     else:
-        game, faults, _ = play(os.path.abspath(args.game), False, CHECKED_INNINGS)
+        game, faults = play(os.path.abspath(args.game), CHECKED_INNINGS)
         print("%d notices, the last: %r" % (len(game.notices), game.notices[-3:]))
     for fault in faults:
         print("FAULT: " + fault, file=sys.stderr)

@@ -364,6 +364,9 @@ std::string surfaceTitled(const std::string& log, const std::string& title) {
         return {};
     }
     const std::size_t xdg = log.rfind("xdg_surface@", made);
+    if (xdg == std::string::npos) {
+        return {};
+    }
     const std::string xdgSurface = log.substr(xdg, made - xdg);
     const std::string from = "get_xdg_surface(new id " + xdgSurface + ", ";
     const std::size_t got = log.rfind(from, xdg);
@@ -371,7 +374,30 @@ std::string surfaceTitled(const std::string& log, const std::string& title) {
         return {};
     }
     const std::size_t start = got + from.size();
-    return log.substr(start, log.find(')', start) - start);
+    const std::size_t end = log.find(')', start);
+    return end == std::string::npos ? std::string() : log.substr(start, end - start);
+}
+
+// Whether `text` stands in the log at `at`. A log read while the game writes it may end in
+// mid-line, so a place looked for after another may not be there (npos).
+bool standsAt(const std::string& log, std::size_t at, std::string_view text) {
+    return at <= log.size() && log.compare(at, text.size(), text) == 0;
+}
+
+// Whether the newest window of that title has the keyboard, as the game's WAYLAND_DEBUG log
+// shows it: the newest wl_keyboard.enter names its surface, comes after the title (ids are used
+// again once let go), and the window has drawn itself (active) after it.
+bool keyboardOn(const std::string& log, const std::string& title) {
+    const std::string surface = surfaceTitled(log, title);
+    std::size_t enter = log.size();
+    do {
+        enter = log.rfind("wl_keyboard@", enter - 1);
+    } while (enter != std::string::npos && enter > 0 &&
+             !standsAt(log, log.find('.', enter), ".enter("));
+    return !surface.empty() && enter != std::string::npos &&
+           enter > log.rfind(".set_title(\"" + title + "\")") &&
+           standsAt(log, log.find("wl_surface@", enter), surface + ",") &&
+           log.find("-> " + surface + ".commit()", enter) != std::string::npos;
 }
 
 // A Wayland session of the test's own: weston in a window of the test's X server (its X11
@@ -445,6 +471,29 @@ private:
     std::optional<Shown> output_;
 };
 
+// The game's log is read while it writes it, so a read may stop at any byte: cut anywhere, the
+// window has the keyboard only once its commit after the enter is whole, and no cut throws out
+// of the wait.
+TEST(WaylandLog, aLogCutAnywhereSaysNotYetUntilTheWindowHasDrawnItself) {
+    const std::string log =
+        "[ 1000.001]  -> wl_compositor@4.create_surface(new id wl_surface@12)\n"
+        "[ 1000.002]  -> xdg_wm_base@8.get_xdg_surface(new id xdg_surface@13, wl_surface@12)\n"
+        "[ 1000.003]  -> xdg_surface@13.get_toplevel(new id xdg_toplevel@14)\n"
+        "[ 1000.004]  -> xdg_toplevel@14.set_title(\"Introduction\")\n"
+        "[ 1000.005] wl_keyboard@7.enter(25, wl_surface@12, array[0])\n"
+        "[ 1000.006] wl_keyboard@7.modifiers(26, 0, 0, 0, 0)\n"
+        "[ 1000.007]  -> wl_surface@12.attach(wl_buffer@30, 0, 0)\n"
+        "[ 1000.008]  -> wl_surface@12.commit()\n";
+    const std::string commit = "-> wl_surface@12.commit()";
+    const std::size_t drawn = log.rfind(commit) + commit.size();
+    for (std::size_t cut = 0; cut <= log.size(); ++cut) {
+        const std::string read = log.substr(0, cut);
+        bool has = false;
+        ASSERT_NO_THROW(has = keyboardOn(read, "Introduction")) << read;
+        EXPECT_EQ(has, cut >= drawn) << read;
+    }
+}
+
 // On Wayland a box is the scoreboard's child toplevel (xdg_toplevel.set_parent), and the
 // scoreboard's close box, drawn by Qt in its title bar, ends the game with the box open.
 TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
@@ -457,24 +506,7 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
 
     // The keys go to weston's window, and weston hands them to the window it activated.
     const auto hasKeyboard = [&](const std::string& title) {
-        return Player::waitFor(
-            [&] {
-                const std::string log = session_.output();
-                const std::string surface = surfaceTitled(log, title);
-                std::size_t enter = log.size();
-                do {
-                    enter = log.rfind("wl_keyboard@", enter - 1);
-                } while (enter != std::string::npos && enter > 0 &&
-                         log.compare(log.find('.', enter), 7, ".enter(") != 0);
-                // Ids are used again once let go: the enter has to come after the title. The
-                // window has taken the keyboard once it has drawn itself active after it.
-                return !surface.empty() && enter != std::string::npos &&
-                       enter > log.rfind(".set_title(\"" + title + "\")") &&
-                       log.compare(log.find("wl_surface@", enter), surface.size() + 1,
-                                   surface + ",") == 0 &&
-                       log.find("-> " + surface + ".commit()", enter) != std::string::npos;
-            },
-            kWindowWait);
+        return Player::waitFor([&] { return keyboardOn(session_.output(), title); }, kWindowWait);
     };
     ASSERT_TRUE(hasKeyboard("Introduction")) << session_.output();
     // Play; pressed again should the key come before the button has the focus.
@@ -564,12 +596,17 @@ std::optional<Toplevel> toplevelOf(const std::string& log, const std::string& ti
 }
 
 // The two numbers after `call` ("xdg_toplevel@5.configure(" gives "1000, 740"), where it occurs
-// first at or after `from` with both above zero, and where that is.
+// first at or after `from` with both above zero, and where that is. Only whole lines count: a
+// read may end in mid-line, "1000, 7".
 std::optional<std::pair<std::array<int, 2>, std::size_t>>
 sizeAfter(const std::string& log, const std::string& call, std::size_t from) {
     for (std::size_t at = log.find(call, from); at != std::string::npos;
          at = log.find(call, at + 1)) {
-        std::istringstream numbers(log.substr(at + call.size(), 32));
+        const std::size_t end = log.find('\n', at);
+        if (end == std::string::npos) {
+            break;
+        }
+        std::istringstream numbers(log.substr(at + call.size(), end - at - call.size()));
         std::array<int, 2> size{};
         char comma = 0;
         if (numbers >> size[0] >> comma >> size[1] && size[0] > 0 && size[1] > 0) {
@@ -579,10 +616,14 @@ sizeAfter(const std::string& log, const std::string& call, std::size_t from) {
     return std::nullopt;
 }
 
-// The window geometry a toplevel gave itself last before `before`: "(0, 0, W, H)".
+// The window geometry a toplevel gave itself last before `before`: "(0, 0, W, H)", from the
+// whole lines of the log (a read may end in mid-line).
 std::string geometryBefore(const std::string& log, const Toplevel& t, std::size_t before) {
     const std::string call = t.xdgSurface + ".set_window_geometry(";
-    const std::size_t at = log.rfind(call, before);
+    const std::size_t lastLine = log.rfind('\n');
+    const std::size_t at = lastLine == std::string::npos
+                               ? std::string::npos
+                               : log.rfind(call, std::min(before, lastLine));
     const std::size_t end =
         at == std::string::npos || at < t.made ? std::string::npos : log.find(')', at);
     return end == std::string::npos ? std::string()
@@ -627,6 +668,36 @@ std::optional<std::array<int, 3>> titleBarOf(Player& p, const Shown& screen, int
         }
     }
     return std::nullopt;
+}
+
+// Cut anywhere, a size or a geometry is read whole from the last line that is whole, never as
+// the start of a number ("1200, 9") or as nothing while an earlier line holds one.
+TEST(WaylandLog, aSizeOrGeometryCutInMidLineIsReadFromTheLastWholeLine) {
+    const std::string first =
+        "[ 1000.004]  -> xdg_surface@13.set_window_geometry(0, 0, 300, 100)\n";
+    const std::string second =
+        "[ 1000.005]  -> xdg_surface@13.set_window_geometry(0, 0, 366, 184)\n";
+    const std::string configure = "[ 1000.006] xdg_toplevel@14.configure(1200, 928, array[4])\n";
+    const std::string made = "[ 1000.002]  -> xdg_wm_base@8.get_xdg_surface(new id xdg_surface@13, "
+                             "wl_surface@12)\n"
+                             "[ 1000.003]  -> xdg_surface@13.get_toplevel(new id xdg_toplevel@14)\n"
+                             "[ 1000.003]  -> xdg_toplevel@14.set_title(\"Declare?\")\n";
+    const std::string log = made + first + second + configure;
+    const Toplevel box{"xdg_toplevel@14", "xdg_surface@13", log.find(".get_toplevel(")};
+    for (std::size_t cut = made.size(); cut <= log.size(); ++cut) {
+        const std::string read = log.substr(0, cut);
+        SCOPED_TRACE(read);
+        const std::string expected = cut >= made.size() + first.size() + second.size()
+                                         ? "(0, 0, 366, 184)"
+                                     : cut >= made.size() + first.size() ? "(0, 0, 300, 100)"
+                                                                         : "";
+        EXPECT_EQ(geometryBefore(read, box, read.size()), expected);
+        const auto size = sizeAfter(read, "xdg_toplevel@14.configure(", 0);
+        EXPECT_EQ(size.has_value(), cut == log.size());
+        if (size) {
+            EXPECT_EQ(size->first, (std::array<int, 2>{1200, 928}));
+        }
+    }
 }
 
 // On Wayland, Qt's title bar offers maximise on every window and box. Maximised, a window takes
@@ -800,6 +871,31 @@ TEST_F(Desktop, onWaylandMaximiseKeepsTheGameAndMinimiseLosesNothing) {
     expectCleanExit(status, withoutWaylandLog(session_.output()));
 }
 
+// The menu entry's StartupWMClass is the class the game's windows are mapped with (WM_CLASS),
+// which a desktop shell goes by to link the windows to the entry and its icon.
+TEST_F(Desktop, theWindowsBearTheClassTheMenuEntryNames) {
+    Player p(session_.display());
+    ASSERT_TRUE(p.connected());
+    session_.startGame(game_);
+    const auto intro = p.waitForWindow("Introduction");
+    ASSERT_TRUE(intro) << session_.output();
+    XClassHint hint{};
+    ASSERT_NE(XGetClassHint(p.display(), intro->id, &hint), 0);
+    const std::string windowClass = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    std::istringstream entry(readFile(DESKTOP_ENTRY));
+    std::string named;
+    for (std::string line; std::getline(entry, line);) {
+        if (line.rfind("StartupWMClass=", 0) == 0) {
+            named = line.substr(line.find('=') + 1);
+        }
+    }
+    EXPECT_EQ(named, windowClass) << DESKTOP_ENTRY;
+    p.closeBox(*intro);
+    expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
+}
+
 // Bits of /proc/PID/status's SigCgt: which signals the process catches.
 bool catchesTerm(pid_t pid) {
     std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
@@ -839,7 +935,7 @@ TEST_F(Desktop, answersItsCommandLineAndTheLackOfADisplay) {
         {{}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", "no-such-compositor"}}, 1, noDisplay},
         {{"--version"}, {{"DISPLAY", std::nullopt}}, 0, "Bailsnap "},
         {{"--help"}, {}, 0, "usage: bailsnap"},
-        {{"--no-such-option"}, {}, 2, "usage: bailsnap"},
+        {{"--no-such-option"}, {}, 2, "bailsnap: unknown option '--no-such-option'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -6,10 +6,10 @@
 #include "innings/innings.h"
 #include "support/fake_host.h"
 #include "support/invariants.h"
+#include "support/replay_seed.h"
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -25,14 +25,6 @@ namespace {
 using innings::Answer;
 
 constexpr std::uint64_t kDefaultInnings = 500;
-
-std::optional<std::uint64_t> replaySeed() {
-    const char* text = std::getenv("BAILSNAP_PROPERTY_SEED");
-    if (text == nullptr || *text == '\0') {
-        return std::nullopt;
-    }
-    return std::strtoull(text, nullptr, 10);
-}
 
 // A scoreboard on the real random source, every fake wired up and the checker watching.
 struct SeededGame {
@@ -107,12 +99,44 @@ void playSeededInnings(std::uint64_t seed) {
 }
 
 TEST(InningsProperties, SeededInningsKeepEveryInvariantAfterEveryBall) {
-    if (const std::optional<std::uint64_t> seed = replaySeed()) {
-        playSeededInnings(*seed);
+    const replay::Seed asked = replay::seedFromEnvironment("BAILSNAP_PROPERTY_SEED");
+    ASSERT_TRUE(asked.refused.empty()) << asked.refused;
+    if (asked.value) {
+        playSeededInnings(*asked.value);
         return;
     }
     for (std::uint64_t seed = 1; seed <= kDefaultInnings && !HasFailure(); ++seed) {
         playSeededInnings(seed);
+    }
+}
+
+// Catches a replay seed read as 0 or wrapped round from text that is no whole number (the
+// seeded test would replay an innings nobody asked for), and an unset one taken for a seed.
+TEST(InningsProperties, aReplaySeedThatIsNoWholeNumberIsRefused) {
+    const struct {
+        const char* text;
+        std::optional<std::uint64_t> seed;
+        bool refused;
+    } cases[] = {
+        {nullptr, std::nullopt, false},
+        {"", std::nullopt, false},
+        {"0", 0, false},
+        {"427", 427, false},
+        {"18446744073709551615", UINT64_MAX, false},
+        {"abc", std::nullopt, true},
+        {"12x", std::nullopt, true},
+        {"-1", std::nullopt, true},
+        {" 7", std::nullopt, true},
+        {"18446744073709551616", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text != nullptr ? c.text : "unset");
+        const replay::Seed seed = replay::seedFrom("BAILSNAP_PROPERTY_SEED", c.text);
+        EXPECT_EQ(seed.value, c.seed);
+        EXPECT_EQ(seed.refused.empty(), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(seed.refused.find(std::string("BAILSNAP_PROPERTY_SEED=") + c.text), 0U);
+        }
     }
 }
 

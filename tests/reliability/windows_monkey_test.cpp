@@ -13,6 +13,7 @@
 #include "play/virtual_qt_pump.h"
 #include "support/fake_host.h"
 #include "support/invariants.h"
+#include "support/replay_seed.h"
 #include "support/shown_board.h"
 #include "windows/layout.h"
 
@@ -26,7 +27,6 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -260,8 +260,10 @@ std::string report(const std::vector<std::string>& found) {
 
 TEST(WindowsMonkey, everyBallKeepsTheBoardAndItsWindowInStepAcrossInnings) {
     std::vector<std::uint64_t> seeds{11, 12};
-    if (const char* seed = std::getenv("BAILSNAP_MONKEY_SEED"); seed != nullptr && *seed != 0) {
-        seeds = {std::strtoull(seed, nullptr, 10)};
+    const replay::Seed asked = replay::seedFromEnvironment("BAILSNAP_MONKEY_SEED");
+    ASSERT_TRUE(asked.refused.empty()) << asked.refused;
+    if (asked.value) {
+        seeds = {*asked.value};
     }
     for (const std::uint64_t seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed) +

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks bailsnap-sim's output: every line is one JSON object, the innings lines agree with
 themselves and with their trace, a seed replays, --tables prints tables that cover their draws,
-and bad arguments are refused.
+--help answers, and bad arguments are refused in one line.
 
 Usage: check_simulator_output.py PATH-TO-bailsnap-sim
 """
@@ -124,13 +124,23 @@ class SimulatorOutput(unittest.TestCase):
                     else:
                         self.assertTrue(row["said"])
 
-    def test_refuses_bad_arguments(self):
-        for args in (["--innings", "0"], ["--innings", "x"], ["--seed", "-1"], ["--speed"],
-                     ["--innings"], ["--tables", "--trace"]):
+    def test_answers_help_and_refuses_bad_arguments_in_one_line_naming_them(self):
+        # Catches help taken for a bad argument, a value read past its option, and a refusal
+        # that does not say what it refused.
+        done = subprocess.run([SIM, "--help"], capture_output=True, text=True, check=False)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertTrue(done.stdout.startswith("usage: bailsnap-sim"))
+        for args, named in ((["--innings", "0"], "'0'"), (["--innings", "x"], "'x'"),
+                            (["--seed", "-1"], "'-1'"), (["--seed", "1e3"], "'1e3'"),
+                            (["--speed"], "'--speed'"), (["--innings"], "--innings needs"),
+                            (["--tables", "--trace"], "'--trace'"), (["--help", "x"], "'x'"),
+                            (["--trace", "--tables"], "--tables"), (["1000"], "'1000'")):
             with self.subTest(args=args):
-                code, out = run(*args)
-                self.assertEqual(code, 2)
-                self.assertEqual(out, "")
+                done = subprocess.run([SIM, *args], capture_output=True, text=True, check=False)
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stdout, "")
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertIn(named, done.stderr)
 
 
 if __name__ == "__main__":
