@@ -107,11 +107,13 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         held.push_back({type, QString::fromUtf8(context.category), text});
         return;
     }
-    // What Qt said of the platform before it gave up ("could not connect to display :1").
+    // What Qt said first of the platform before it gave up ("could not connect to display :1"),
+    // rather than its later "Could not load the Qt platform plugin", which names no cause.
     QString reason;
     for (const HeldMessage& m : held) {
         if (m.category.startsWith(QStringLiteral("qt.qpa")) && m.type != QtDebugMsg) {
             reason = m.text.section(QLatin1Char('\n'), 0, 0);
+            break;
         }
     }
     const std::string platform = environment("QT_QPA_PLATFORM");

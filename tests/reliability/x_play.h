@@ -688,8 +688,12 @@ public:
 
     // Whether the server and the bus came up; `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
     bool start(const std::string& screen = "1024x768x24") {
-        const std::string number = server_.startServer(
-            {XVFB_EXECUTABLE, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"});
+        // -noreset: with no client left (between two games of a test, or between the game's
+        // display check and its connection) Xvfb would otherwise reset itself and refuse
+        // connections for a moment, which a desktop's server never does while a session runs.
+        const std::string number =
+            server_.startServer({XVFB_EXECUTABLE, "-displayfd", "3", "-screen", "0", screen,
+                                 "-noreset", "-nolisten", "tcp"});
         if (number.empty()) {
             return false;
         }
