@@ -64,8 +64,7 @@ constexpr const char* kStartingPace = "Speed: a ball every second, as every inni
 Announcer::Announcer(QWidget* host, innings::Clock* clock)
     : clock_(clock), notices_(new NoticeVoice(host, clock)) {}
 
-Announcer::Announcer(Voice& voice, innings::Clock* clock) : clock_(clock) {
-    voice_ = &voice;
+Announcer::Announcer(Voice& voice, innings::Clock* clock) : clock_(clock), voice_(&voice) {
     listen(voice);
 }
 
