@@ -59,11 +59,34 @@ public:
     void hurry(bool faster) override {
         if (faster != hurried_) {
             hurried_ = faster;
-            spd_set_voice_rate(connection_, faster ? std::min(100, rate_ + kHurry) : rate_);
+            setRate();
         }
+    }
+    void follow(const ReaderVoice& reader) override {
+        if (!reader.module.isEmpty()) {
+            spd_set_output_module(connection_, reader.module.toUtf8().constData());
+        }
+        if (!reader.language.isEmpty()) {
+            spd_set_language(connection_, reader.language.toUtf8().constData());
+        }
+        if (!reader.voiceName.isEmpty()) {
+            spd_set_synthesis_voice(connection_, reader.voiceName.toUtf8().constData());
+        }
+        if (reader.pitch) {
+            spd_set_voice_pitch(connection_, *reader.pitch);
+        }
+        if (reader.volume) {
+            spd_set_volume(connection_, *reader.volume);
+        }
+        rate_ = reader.rate.value_or(serverRate_);
+        setRate();
     }
 
 private:
+    void setRate() {
+        spd_set_voice_rate(connection_, hurried_ ? std::min(100, rate_ + kHurry) : rate_);
+    }
+
     // Told on the client library's own thread: handed on to the thread the voice lives in.
     static void begun(std::size_t id, std::size_t, SPDNotificationType) {
         if (ServerVoice* voice = current.load()) {
@@ -86,7 +109,8 @@ private:
 
     static inline std::atomic<ServerVoice*> current{nullptr};
     SPDConnection* connection_;
-    int rate_ = spd_get_voice_rate(connection_); // the player's, as the server has it
+    const int serverRate_ = spd_get_voice_rate(connection_); // the server's own
+    int rate_ = serverRate_;                                 // the player's
     bool hurried_ = false;
 };
 

@@ -3,6 +3,8 @@
 // says it and tells when each utterance is over.
 #pragma once
 
+#include "speech/reader_settings.h"
+
 #include <QObject>
 #include <QString>
 
@@ -25,6 +27,9 @@ public:
     // What is said from now on is said faster than the player's rate, or again at it: news
     // that waits behind other news catches up rather than falls behind.
     virtual void hurry(bool /*faster*/) {}
+    // Speaks from now on with the voice, rate, pitch and volume the player's screen reader is
+    // set to, the rate being what hurry() starts from.
+    virtual void follow(const ReaderVoice& /*reader*/) {}
 
 Q_SIGNALS:
     // The utterance has begun to be heard (a voice that cannot tell says nothing).
