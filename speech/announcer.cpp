@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -62,9 +63,13 @@ constexpr const char* kStartingPace = "Speed: a ball every second, as every inni
 } // namespace
 
 Announcer::Announcer(QWidget* host, innings::Clock* clock)
-    : clock_(clock), notices_(new NoticeVoice(host, clock)) {}
+    : clock_(clock), host_(host), notices_(new NoticeVoice(host, clock)) {}
 
-Announcer::Announcer(Voice& voice, innings::Clock* clock) : clock_(clock), voice_(&voice) {
+Announcer::Announcer(Voice& voice, innings::Clock* clock, QWidget* brailleHost)
+    : clock_(clock), voice_(&voice) {
+    if (brailleHost != nullptr) {
+        braille_ = new NoticeVoice(brailleHost, nullptr, Presentation::Brailled);
+    }
     listen(voice);
 }
 
@@ -73,8 +78,14 @@ Announcer::~Announcer() = default;
 Voice& Announcer::voice() {
     if (voice_ == nullptr) {
         // A sighted player's game says nothing aloud: the server speaks only for a screen
-        // reader's user, and the notices are read only by a screen reader.
-        Voice* server = QAccessible::isActive() ? serverVoice() : nullptr;
+        // reader's user, and the notices are read only by a screen reader. A player who has
+        // turned the reader's speech off reads the notices in braille.
+        const ReaderVoice reader = playerReaderVoice(QCoreApplication::applicationName());
+        Voice* server = QAccessible::isActive() && reader.speaks ? serverVoice() : nullptr;
+        if (server != nullptr && host_ != nullptr) {
+            server->follow(reader);
+            braille_ = new NoticeVoice(host_, nullptr, Presentation::Brailled);
+        }
         voice_ = server != nullptr ? server : notices_.data();
         listen(*voice_);
     }
@@ -157,6 +168,9 @@ void Announcer::say(const QString& text, Kind kind) {
                                                                : Urgency::Answer);
     if (id != 0) {
         given_.push_back({id, kind, text, id == speaking_});
+        if (braille_ != nullptr) {
+            braille_->say(text, Urgency::Answer);
+        }
     }
 }
 
@@ -176,12 +190,13 @@ void Announcer::ended(int id, bool whole) {
 
 void Announcer::next() {
     if (!important_.empty()) {
-        // One utterance waits in the voice behind the one it says, so that nothing another
-        // program says comes in between; what comes later waits here, to be told together. The
-        // innings' last words go at once, ahead of the screen reader reading the box.
+        // What comes while the voice says other news waits here, to be told together, in
+        // brief, once the voice is free: queued in the voice it would be told in full, and fall
+        // further behind. The innings' last words go at once, to be heard before the screen
+        // reader reads the box.
         if (!important_.back().closes &&
             std::any_of(given_.begin(), given_.end(),
-                        [](const Utterance& u) { return u.kind != Kind::Routine && !u.begun; })) {
+                        [](const Utterance& u) { return u.kind != Kind::Routine; })) {
             return;
         }
         cutShort(Kind::Routine);
@@ -194,8 +209,8 @@ void Announcer::next() {
             }
         }
         // News that has waited, waits behind other news or has more with it is said faster, to
-        // catch up.
-        voice().hurry(important_.size() > 1 || !given_.empty() ||
+        // catch up; so is all news of play too quick to tell ball by ball.
+        voice().hurry(brisk_ || important_.size() > 1 || !given_.empty() ||
                       now() - important_.front().at > kRoutineFresh);
         important_.clear();
         say(said.join(u' '), Kind::Important);
@@ -207,7 +222,7 @@ void Announcer::next() {
     const bool fresh = clock_ == nullptr || now() - routineAt_ <= kRoutineFresh;
     const QString text = std::exchange(routine_, QString());
     if (fresh) {
-        voice().hurry(false);
+        voice().hurry(brisk_);
         say(text, Kind::Routine);
     }
 }
@@ -315,8 +330,9 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
 void ScoreboardAnnouncer::ballCompleted(const innings::BallOutcome& ball) {
     // Without a screen reader listening, the words would go to no one.
     if (QAccessible::isActive()) {
-        announcer_.announce(
-            innings::ballNotice(ball, innings_.board(), innings::detailFor(innings_.balldelay())));
+        const innings::Detail detail = innings::detailFor(innings_.balldelay());
+        announcer_.setBrisk(detail == innings::Detail::Highlights);
+        announcer_.announce(innings::ballNotice(ball, innings_.board(), detail));
     }
 }
 

@@ -37,12 +37,14 @@ inline constexpr std::chrono::milliseconds kRoutineFresh{1500};
 
 class Announcer final {
 public:
-    // Speaks through the speech server when one answers and a screen reader listens, else
-    // through accessible notices that are children of `host`. Without a clock routine news
-    // never goes stale.
+    // Speaks through the speech server when one answers and a screen reader listens that the
+    // player has not silenced, in the reader's voice, and shows each utterance on a braille
+    // display; else through accessible notices that are children of `host`, which the reader
+    // says and a braille display shows. Without a clock routine news never goes stale.
     explicit Announcer(QWidget* host, innings::Clock* clock = nullptr);
-    // Speaks through `voice`, which outlives it.
-    Announcer(Voice& voice, innings::Clock* clock);
+    // Speaks through `voice`, which outlives it; with a `brailleHost`, shows what it says on a
+    // braille display through notices that are children of it, as beside the speech server.
+    Announcer(Voice& voice, innings::Clock* clock, QWidget* brailleHost = nullptr);
     Announcer(const Announcer&) = delete;
     Announcer& operator=(const Announcer&) = delete;
     ~Announcer();
@@ -54,6 +56,9 @@ public:
     // What the player asked for: said next, ahead of routine news, and once however often it is
     // asked for while it is still being said.
     void answer(const QString& text);
+    // While the play is too quick to tell ball by ball, its news is said faster than the
+    // player's rate (answers never are).
+    void setBrisk(bool brisk) { brisk_ = brisk; }
 
 private:
     enum class Kind : std::uint8_t { Routine, Important, Answer };
@@ -76,8 +81,10 @@ private:
     void cutShort(Kind upTo);
 
     innings::Clock* clock_;
+    QPointer<QWidget> host_;
     QPointer<Voice> notices_; // the host's, for when no speech server answers
     QPointer<Voice> voice_;
+    QPointer<Voice> braille_;      // beside the speech server, what it says for a braille display
     QObject listening_;            // holds the voice's connection for as long as this lives
     std::vector<Utterance> given_; // to the voice, and not yet over
     int speaking_ = 0;             // the one the voice last began
@@ -90,6 +97,7 @@ private:
     std::vector<News> important_; // waiting for the voice to finish what it says
     QString routine_;             // the newest routine news not yet said
     innings::Clock::Time routineAt_{};
+    bool brisk_ = false;
 };
 
 // The scoreboard's notices: each ball, the appeal, the button's new meaning, a change of speed

@@ -1,6 +1,7 @@
 // The screen reader as the voice, when no speech server answers the game: each utterance is an
 // accessible notification, shown afresh with its words, which a screen reader says as it appears
-// and a braille display shows.
+// and a braille display shows. When the game speaks for itself, the same notices in a status bar,
+// with their words as text alone, go to the braille display only.
 #pragma once
 
 #include "innings/services.h"
@@ -12,12 +13,18 @@ class QWidget;
 
 namespace speech {
 
+enum class Presentation : std::uint8_t {
+    Spoken,  // said by the screen reader and shown on a braille display
+    Brailled // shown on a braille display, and said by nobody
+};
+
 class NoticeVoice final : public Voice {
 public:
     // The notices are children of `host`, which they leave as it looks, and go with it. The
     // screen reader queues what it is given and never tells when it is done: with a clock, a
     // routine utterance is dropped while the reader is reckoned to be still speaking.
-    NoticeVoice(QWidget* host, innings::Clock* clock);
+    NoticeVoice(QWidget* host, innings::Clock* clock,
+                Presentation presentation = Presentation::Spoken);
 
     int say(const QString& text, Urgency urgency) override;
     void stop() override {}

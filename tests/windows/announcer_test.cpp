@@ -24,7 +24,8 @@ namespace {
 using play::VirtualQtPump;
 
 struct Heard {
-    QStringList notices;
+    QStringList notices;     // said and shown
+    QStringList brailled;    // shown alone, in a status bar: their words are text with no name
     QList<QObject*> renamed; // objects told NameChanged
     QList<QObject*> redescribed;
 };
@@ -41,9 +42,18 @@ void listen(QAccessibleEvent* event) {
     } else if (event->type() == QAccessible::ObjectShow) {
         QAccessibleInterface* shown = event->accessibleInterface();
         // A notice's words are its label's, which a braille display shows too.
-        if (shown != nullptr && shown->role() == QAccessible::Notification &&
-            shown->childCount() == 1) {
-            heard->notices.push_back(shown->child(0)->text(QAccessible::Name));
+        if (shown == nullptr || shown->role() != QAccessible::Notification ||
+            shown->childCount() != 1) {
+            return;
+        }
+        QAccessibleInterface* label = shown->child(0);
+        const QString name = label->text(QAccessible::Name);
+        if (!name.isEmpty()) {
+            heard->notices.push_back(name);
+        } else if (QAccessibleTextInterface* text = label->textInterface();
+                   text != nullptr && shown->parent()->role() == QAccessible::StatusBar &&
+                   label->text(QAccessible::Description).isEmpty()) {
+            heard->brailled.push_back(text->text(0, text->characterCount()));
         }
     }
 }
@@ -193,6 +203,40 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(speedMenu)->text(QAccessible::Description),
               QStringLiteral("Speed: Super Fast, a ball every 0.05 seconds."));
     EXPECT_FALSE(board->speedAction(innings::Speed::mnussfast)->isCheckable());
+}
+
+// A voice that says everything at once and to its end.
+class InstantVoice final : public speech::Voice {
+public:
+    int say(const QString& text, speech::Urgency) override {
+        said.push_back(text);
+        const int id = static_cast<int>(said.size());
+        QMetaObject::invokeMethod(
+            this, [this, id] { Q_EMIT ended(id, true); }, Qt::QueuedConnection);
+        return id;
+    }
+    void stop() override {}
+    QStringList said;
+};
+
+// Catches a braille display left without the news while the game speaks for itself, and news
+// said twice, by the game and by the screen reader: each utterance is shown as a notice in a
+// status bar whose words are a label's text with no name, which a screen reader shows in braille
+// and does not say.
+TEST_F(Announcements, besideItsOwnVoiceEachUtteranceIsShownForBrailleAlone) {
+    QWidget host;
+    host.show();
+    InstantVoice voice;
+    speech::Announcer announcer(voice, &clock, &host);
+    const QString wicket = QStringLiteral("Out! A bowled for 0, 3 for 1.");
+    const QString situation = QStringLiteral("3 for 1 after 2 overs.");
+    announcer.announce(wicket, innings::Rank::Highlight);
+    QCoreApplication::processEvents();
+    announcer.answer(situation);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(voice.said, (QStringList{wicket, situation}));
+    EXPECT_EQ(h.brailled, voice.said);
+    EXPECT_TRUE(h.notices.isEmpty()) << h.notices.join(u'|').toStdString();
 }
 
 // Catches a control a screen reader can reach but not name, a shape or ruling line read as an

@@ -167,24 +167,30 @@ TEST_F(Pacing, routineNewsWaitsForNothingAndTheNewestReplacesWhatIsUnsaid) {
     EXPECT_EQ(voice.heard[1].began, 1500ms);
 }
 
-// Catches a wicket lost behind routine news, told twice, or told out of order: important news
-// cuts routine news short, and what comes while it is said is said next, together, once.
+// Catches a wicket lost behind routine news, told twice, or told out of order, and a backlog of
+// wickets told in full one behind another: important news cuts routine news short, and what
+// comes while it is said is said next, together, once, the latest in full and the rest in brief.
 TEST_F(Pacing, importantNewsIsSaidInOrderOnceAndCloseOnesTogether) {
+    const auto wicket = [](const char* who, int total, int wickets) {
+        const std::string out = std::string("Out! ") + who + " bowled for 0";
+        return innings::Notice{out + ", " + std::to_string(total) + " for " +
+                                   std::to_string(wickets) + '.',
+                               Rank::Highlight, out + '.'};
+    };
     announcer.announce(QStringLiteral("Dot ball, a long line of routine news."), Rank::Ball);
     voice.passTo(200ms);
-    announcer.announce(QStringLiteral("Out! A bowled for 1, 3 for 1."), Rank::Highlight);
+    announcer.announce(wicket("A", 3, 1));
     voice.passTo(300ms);
-    // B waits in the voice behind A; C and D, which come while it waits, go together after it.
-    announcer.announce(QStringLiteral("Out! B caught for 0, 3 for 2."), Rank::Highlight);
+    announcer.announce(wicket("B", 3, 2));
     announcer.announce(QStringLiteral("One run, 4 for 2."), Rank::Ball);
-    announcer.announce(QStringLiteral("Out! C stumped for 2, 4 for 3."), Rank::Highlight);
-    announcer.announce(QStringLiteral("Out! D run out for 0, 4 for 4."), Rank::Highlight);
+    announcer.announce(wicket("C", 4, 3));
+    announcer.announce(wicket("D", 4, 4));
     voice.passTo(20s);
-    EXPECT_EQ(heard(), (QStringList{QStringLiteral("Dot ball, a long line of routine news."),
-                                    QStringLiteral("Out! A bowled for 1, 3 for 1."),
-                                    QStringLiteral("Out! B caught for 0, 3 for 2."),
-                                    QStringLiteral("Out! C stumped for 2, 4 for 3. Out! D run out "
-                                                   "for 0, 4 for 4.")}));
+    EXPECT_EQ(heard(),
+              (QStringList{QStringLiteral("Dot ball, a long line of routine news."),
+                           QStringLiteral("Out! A bowled for 0, 3 for 1."),
+                           QStringLiteral("Out! B bowled for 0. Out! C bowled for 0. Out! D "
+                                          "bowled for 0, 4 for 4.")}));
     EXPECT_EQ(voice.heard[1].began, 200ms);
 }
 
@@ -266,6 +272,7 @@ TEST_P(PlannedPacing, everyWicketIsHeardOnceAndNothingIsHeardLate) {
         const QString text = QString::fromStdString(n.text);
         wickets(text, fell);
         bowled.emplace(text, ball.at);
+        announcer.setBrisk(innings::detailFor(balldelay) == innings::Detail::Highlights);
         announcer.announce(n);
     }
     voice.passTo(p.last().at + 60s);
