@@ -71,9 +71,9 @@ def orca_lock():
             time.sleep(0.5)
 
 
-def start_speech_server(desktop, folder, rate):
-    """A speech server of the desktop's own, speaking with the paced stand-in voice at `rate`
-    (the server's -100 to 100); returns the log of what began to be heard."""
+def start_speech_server(desktop, folder):
+    """A speech server of the desktop's own, speaking with the paced stand-in voice at its
+    default rate; returns the log of what began to be heard."""
     conf = os.path.join(folder, "speechd")
     os.makedirs(os.path.join(conf, "modules"))
     voice = os.path.join(folder, "voice.sh")
@@ -83,9 +83,9 @@ def start_speech_server(desktop, folder, rate):
     os.chmod(voice, 0o755)
     with open(os.path.join(conf, "speechd.conf"), "w") as f:
         f.write('AddModule "paced" "sd_generic" "paced.conf"\nDefaultModule paced\n'
-                'DefaultRate %d\nLogDir "%s"\n'
+                'LogDir "%s"\n'
                 # The stand-in plays nothing; an output it can open without a sound card.
-                'AudioOutputMethod "libao"\n' % (rate, folder))
+                'AudioOutputMethod "libao"\n' % folder)
     with open(os.path.join(conf, "modules", "paced.conf"), "w") as f:
         f.write('GenericExecuteSynth "printf %%s \\\'$DATA\\\' | %s $RATE %s"\n'
                 'GenericRateAdd 175\nGenericRateMultiply 100\nGenericRateForceInteger 1\n'
@@ -436,6 +436,28 @@ def play(game_path, innings=1):
     return game, faults
 
 
+def orca_settings(folder, rate):
+    """The player's Orca settings in the desktop's own data folder, where the game reads them
+    too: the voice at `rate` on the speech server's scale (0: Orca's first-start defaults, which
+    leave the rate to the server)."""
+    data = os.path.join(folder, "data")
+    os.environ["XDG_DATA_HOME"] = data
+    if rate == 0:
+        return
+    os.makedirs(os.path.join(data, "orca"))
+    # Orca's own scale runs from 0 to 99 about 50, at two steps of the server's to one.
+    voices = {"default": {"established": True, "rate": (rate + 98) / 2.0},
+              "uppercase": {"average-pitch": 7.0}, "hyperlink": {"established": False},
+              "system": {"established": False}}
+    with open(os.path.join(data, "orca", "user-settings.conf"), "w") as f:
+        json.dump({"general": {"voices": voices, "startingProfile": ["Default", "default"],
+                               "activeProfile": ["Default", "default"],
+                               "profile": ["Default", "default"]},
+                   "profiles": {"default": {"profile": ["Default", "default"],
+                                            "pronunciations": {}, "keybindings": {}}},
+                   "pronunciations": {}, "keybindings": {}}, f)
+
+
 def start_orca(desktop, game, folder):
     """Starts Orca on the private desktop and waits for it to be up; Orca takes the keyboard
     once it is, so a game started before would race it. Orca ends at once when another Orca
@@ -443,8 +465,7 @@ def start_orca(desktop, game, folder):
     orca_log = os.path.join(folder, "orca.log")
     orca_output = os.path.join(folder, "orca.out")
     with open(orca_output, "w") as said:
-        orca = desktop.start(["orca", "-u", os.path.join(folder, "orca"),
-                              "--debug-file", orca_log], stdout=said, stderr=said)
+        orca = desktop.start(["orca", "--debug-file", orca_log], stdout=said, stderr=said)
     try:
         poll(lambda: game.find_app("orca") or orca.poll() is not None, WAIT, "Orca to start")
     except TimeoutError:
@@ -472,7 +493,8 @@ def play_heard(game_path, rate=0):
         from gi.repository import Atspi
         Atspi.init()
         game = Game(Atspi)
-        heard_log = start_speech_server(desktop, folder, rate)
+        heard_log = start_speech_server(desktop, folder)
+        orca_settings(folder, rate)
         orca, orca_log = start_orca(desktop, game, folder)
         notices_log = os.path.join(folder, "notices.log")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -562,6 +584,9 @@ def play_heard(game_path, rate=0):
         with open(orca_log, errors="replace") as f:
             log = f.read()
         run["presses"] = set(re.findall(r"PROCESS ATSPI_KEY_PRESSED_EVENT: '(\w+)'", log))
+        # What Orca put on the braille display, and what it said itself.
+        run["brailled"] = re.findall(r"BRAILLE LINE:  '(.*)'$", log, re.MULTILINE)
+        run["orca_said"] = re.findall(r"SPEECH OUTPUT: '(.*)'", log)
         # Orca's log is stamped with the time of day.
         def stamp(t):
             return time.strftime("%H:%M:%S", time.localtime(t)) + ("%.6f" % (t % 1))[1:]
@@ -716,6 +741,22 @@ def hear_faults(run):
                           % (key, sorted(run["presses"])))
     if run["floods"]:
         faults.append("Orca reported a flood %d times" % run["floods"])
+    return faults + braille_faults(run)
+
+
+def braille_faults(run):
+    """Beside the game's own voice, each utterance reaches a braille display, and Orca, which
+    shows it, never says it as well."""
+    faults = []
+    wicket = re.compile(r"Out! (\S+) [a-z ]+ for \d+")
+    brailled = {m.group(1) for line in run["brailled"] for m in wicket.finditer(line)}
+    all_out = any("all out for" in line for line in run["brailled"])
+    if len(brailled) != 10 or not all_out:
+        faults.append("braille showed %d men out (%s), %s the all-out words" % (
+            len(brailled), sorted(brailled), "with" if all_out else "without"))
+    said_twice = [line for line in run["orca_said"] if wicket.search(line)]
+    if said_twice:
+        faults.append("Orca said the game's news too: %s" % said_twice[:3])
     return faults
 
 
@@ -777,7 +818,8 @@ def main():
     mode.add_argument("--listen", action="store_true")
     mode.add_argument("--list", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--rate", type=int, default=0,
-                        help="the speech server's rate, -100 to 100 (0: its default)")
+                        help="the player's Orca rate, on the speech server's scale of -100 to "
+                             "100 (0: Orca's default, the server's own)")
     args = parser.parse_args()
     if args.list:
         print(json.dumps(listing()))
@@ -796,7 +838,7 @@ def main():
                 return 1
         if args.listen:
             print_report(run, args.rate)
-            faults = run["faults"]
+            faults = run["faults"] + braille_faults(run)
         else:
             faults = hear_faults(run)
     else:
