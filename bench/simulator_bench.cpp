@@ -90,7 +90,7 @@ template <typename FoldedClock> void lookUp(benchmark::State& state) {
             case Ball::Appeal:
                 if (random.roll(kVerdictN) > kDroppedDraw) {
                     checksum += rowFor<Dismissal>(kDismissals, random.roll(kDismissalN)).high;
-                    wickets = (wickets + 1) % (kBatsmen - 1);
+                    wickets = (wickets + 1) % kAllOut;
                 }
                 break;
             default:

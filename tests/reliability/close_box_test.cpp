@@ -29,7 +29,7 @@ void PrintTo(const CloseCase& c, std::ostream* out) {
 }
 
 const CloseCase kCases[] = {
-    {"introduction", [](Player& p) { return p.waitForCentred("Introduction"); }},
+    {"introduction", [](Player& p) { return p.waitForCentred(kIntroTitle); }},
     {"lineUp", toLineUp},
     {"scoreboardBeforePlay", toScoreboard},
     {"duringAPause", toFirstPause},
@@ -109,7 +109,7 @@ TEST_P(StalledDoublePress, leavesTheLineUpShownAndItsCloseBoxEndsTheGame) {
     Player player(session_.display());
     ASSERT_TRUE(player.connected()) << session_.display();
     session_.startGame(game_);
-    const std::optional<Shown> intro = player.waitForCentred("Introduction");
+    const std::optional<Shown> intro = player.waitForCentred(kIntroTitle);
     ASSERT_TRUE(intro.has_value()) << session_.output();
 
     game_.signal(SIGSTOP);
@@ -117,12 +117,12 @@ TEST_P(StalledDoublePress, leavesTheLineUpShownAndItsCloseBoxEndsTheGame) {
     GetParam().press(player, *intro, kApart);
     game_.signal(SIGCONT);
 
-    const std::optional<Shown> lineUp = player.waitForCentred("Select players");
+    const std::optional<Shown> lineUp = player.waitForCentred(kLineUpTitle);
     if (!lineUp) {
         const std::optional<int> status = game_.waitForExit(kExitGuard);
         FAIL() << "no line-up; the game " << describe(status) << "\n" << session_.output();
     }
-    EXPECT_FALSE(player.waitForWindow("Introduction", 0s).has_value());
+    EXPECT_FALSE(player.waitForWindow(kIntroTitle, 0s).has_value());
     player.closeBox(*lineUp);
     expectCleanExit(game_.waitForExit(kExitGuard), session_.output());
 }

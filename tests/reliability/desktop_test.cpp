@@ -70,18 +70,18 @@ TEST_F(Desktop, underAWindowManagerBoxesBelongToTheScoreboard) {
     startWindowManager(p);
     session_.startGame(game_);
 
-    const auto intro = p.waitForWindow("Introduction");
+    const auto intro = p.waitForWindow(kIntroTitle);
     ASSERT_TRUE(intro) << session_.output();
     EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *intro); }, kSettle))
         << describe(p, *intro);
     p.click(*intro, kIntroPlay.centreX(), kIntroPlay.centreY());
-    const auto lineUp = p.waitForWindow("Select players");
+    const auto lineUp = p.waitForWindow(kLineUpTitle);
     ASSERT_TRUE(lineUp) << session_.output();
     EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *lineUp); }, kSettle))
         << describe(p, *lineUp);
     p.click(*lineUp, kLineUpFirstTeam.centreX(), kLineUpFirstTeam.centreY());
     p.click(*lineUp, kLineUpContinue.centreX(), kLineUpContinue.centreY());
-    const auto board = p.waitForWindow("Bailsnap");
+    const auto board = p.waitForWindow(kScoreboardTitle);
     ASSERT_TRUE(board) << session_.output();
     EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *board); }, kSettle))
         << describe(p, *board);
@@ -239,19 +239,19 @@ TEST_F(Desktop, underAWindowManagerThatNeverAnswersTheFrameRequestItIsAskedOnce)
     ASSERT_TRUE(Player::waitFor([&] { return requests.count() == 0; }, kSettle));
     session_.startGame(game_);
 
-    const auto intro = waitForClient(p, "Introduction");
+    const auto intro = waitForClient(p, kIntroTitle);
     ASSERT_TRUE(intro) << session_.output();
     EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *intro); }, kSettle))
         << describe(p, *intro);
     EXPECT_EQ(requests.count(), 1);
     p.click(*intro, kIntroPlay.centreX(), kIntroPlay.centreY());
-    const auto lineUp = waitForClient(p, "Select players");
+    const auto lineUp = waitForClient(p, kLineUpTitle);
     ASSERT_TRUE(lineUp) << session_.output();
     EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *lineUp); }, kSettle))
         << describe(p, *lineUp);
     p.click(*lineUp, kLineUpFirstTeam.centreX(), kLineUpFirstTeam.centreY());
     p.click(*lineUp, kLineUpContinue.centreX(), kLineUpContinue.centreY());
-    const auto board = waitForClient(p, "Bailsnap");
+    const auto board = waitForClient(p, kScoreboardTitle);
     ASSERT_TRUE(board) << session_.output();
     EXPECT_TRUE(Player::waitFor([&] { return frameCentred(p, *board); }, kSettle))
         << describe(p, *board);
@@ -275,16 +275,16 @@ TEST_F(Desktop, atScaleTwoAScoreboardWiderThanTheScreenKeepsItsCloseBoxOnIt) {
     Process game;
     wide.startGame(game, {{"QT_SCALE_FACTOR", "2"}});
 
-    const auto intro = p.waitForWindow("Introduction");
+    const auto intro = p.waitForWindow(kIntroTitle);
     ASSERT_TRUE(intro) << wide.output();
     ASSERT_TRUE(Player::waitFor([&] { return frameOf(p, *intro).has_value(); }, kSettle));
     p.click(*intro, 2 * kIntroPlay.centreX(), 2 * kIntroPlay.centreY());
-    const auto lineUp = p.waitForWindow("Select players");
+    const auto lineUp = p.waitForWindow(kLineUpTitle);
     ASSERT_TRUE(lineUp) << wide.output();
     ASSERT_TRUE(Player::waitFor([&] { return frameOf(p, *lineUp).has_value(); }, kSettle));
     p.click(*lineUp, 2 * kLineUpFirstTeam.centreX(), 2 * kLineUpFirstTeam.centreY());
     p.click(*lineUp, 2 * kLineUpContinue.centreX(), 2 * kLineUpContinue.centreY());
-    const auto board = p.waitForWindow("Bailsnap");
+    const auto board = p.waitForWindow(kScoreboardTitle);
     ASSERT_TRUE(board) << wide.output();
     ASSERT_GT(board->width, 1280);
     // Qt places by its own pixels, twice the screen's: the frame's end may fall a pixel short.
@@ -312,7 +312,7 @@ TEST_F(Desktop, withoutAWindowManagerEveryWindowTakesTheKeyboard) {
     ASSERT_TRUE(hasFocus(lineUp)) << session_.output();
     p.click(*lineUp, kLineUpFirstTeam.centreX(), kLineUpFirstTeam.centreY());
     p.click(*lineUp, kLineUpContinue.centreX(), kLineUpContinue.centreY());
-    const auto board = p.waitForCentred("Bailsnap");
+    const auto board = p.waitForCentred(kScoreboardTitle);
     ASSERT_TRUE(hasFocus(board)) << session_.output();
     p.type(XK_space); // Play has the focus
     ASSERT_TRUE(p.waitForColour(*board, kFirstBall.centreX(),
@@ -325,7 +325,7 @@ TEST_F(Desktop, withoutAWindowManagerEveryWindowTakesTheKeyboard) {
     ASSERT_TRUE(hasFocus(again)) << "no \"Play Again?\" with the keyboard";
     p.type(XK_Return); // Yes is the default
 
-    lineUp = p.waitForCentred("Select players");
+    lineUp = p.waitForCentred(kLineUpTitle);
     EXPECT_TRUE(hasFocus(lineUp)) << "the line-up after Play again has no keyboard";
     if (lineUp) {
         p.closeBox(*lineUp);
@@ -489,7 +489,7 @@ TEST(WaylandLog, aLogCutAnywhereSaysNotYetUntilTheWindowHasDrawnItself) {
     for (std::size_t cut = 0; cut <= log.size(); ++cut) {
         const std::string read = log.substr(0, cut);
         bool has = false;
-        ASSERT_NO_THROW(has = keyboardOn(read, "Introduction")) << read;
+        ASSERT_NO_THROW(has = keyboardOn(read, kIntroTitle)) << read;
         EXPECT_EQ(has, cut >= drawn) << read;
     }
 }
@@ -508,21 +508,21 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
     const auto hasKeyboard = [&](const std::string& title) {
         return Player::waitFor([&] { return keyboardOn(session_.output(), title); }, kWindowWait);
     };
-    ASSERT_TRUE(hasKeyboard("Introduction")) << session_.output();
+    ASSERT_TRUE(hasKeyboard(kIntroTitle)) << session_.output();
     // Play; pressed again should the key come before the button has the focus.
     ASSERT_TRUE(Player::waitFor(
         [&] {
             p.type(XK_space);
             return Player::waitFor(
-                [&] { return !toplevelTitled(session_.output(), "Select players").empty(); }, 1s);
+                [&] { return !toplevelTitled(session_.output(), kLineUpTitle).empty(); }, 1s);
         },
         kWindowWait));
-    ASSERT_TRUE(hasKeyboard("Select players")) << session_.output();
+    ASSERT_TRUE(hasKeyboard(kLineUpTitle)) << session_.output();
     for (int i = 0; i < 11; ++i) {
         p.type(XK_Tab); // past the eleven name boxes to Continue
     }
     p.type(XK_space);
-    ASSERT_TRUE(hasKeyboard("Bailsnap")) << session_.output();
+    ASSERT_TRUE(hasKeyboard(kScoreboardTitle)) << session_.output();
 
     // The scoreboard alone on the screen: the top edge of its title bar, once it has stood
     // still for a few looks, wider than the line-up.
@@ -549,7 +549,7 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
         << "no \"Declare?\"";
     const std::string log = session_.output();
     const std::string box = toplevelTitled(log, "Declare?");
-    const std::string scoreboard = toplevelTitled(log, "Bailsnap");
+    const std::string scoreboard = toplevelTitled(log, kScoreboardTitle);
     EXPECT_NE(log.find(box + ".set_parent(" + scoreboard + ")"), std::string::npos)
         << box << " is not the child of " << scoreboard;
 
@@ -809,16 +809,16 @@ TEST_F(Desktop, onWaylandMaximiseKeepsTheGameAndMinimiseLosesNothing) {
             kWindowWait);
     };
 
-    auto edge = standing("Introduction");
+    auto edge = standing(kIntroTitle);
     ASSERT_TRUE(edge) << "no welcome window";
-    maximiseAndRestore("Introduction", *edge);
+    maximiseAndRestore(kIntroTitle, *edge);
     if (HasFatalFailure()) {
         return;
     }
-    ASSERT_TRUE(pressUntil("Select players"));
-    edge = standing("Select players");
+    ASSERT_TRUE(pressUntil(kLineUpTitle));
+    edge = standing(kLineUpTitle);
     ASSERT_TRUE(edge) << "no line-up";
-    maximiseAndRestore("Select players", *edge);
+    maximiseAndRestore(kLineUpTitle, *edge);
     if (HasFatalFailure()) {
         return;
     }
@@ -826,15 +826,15 @@ TEST_F(Desktop, onWaylandMaximiseKeepsTheGameAndMinimiseLosesNothing) {
         p.type(XK_Tab); // past the eleven name boxes to Continue
     }
     p.type(XK_space);
-    const auto board = standing("Bailsnap");
+    const auto board = standing(kScoreboardTitle);
     ASSERT_TRUE(board) << "no scoreboard";
-    maximiseAndRestore("Bailsnap", *board);
+    maximiseAndRestore(kScoreboardTitle, *board);
     if (HasFatalFailure()) {
         return;
     }
 
     // Play, then Declare until the box asks.
-    ASSERT_TRUE(standing("Bailsnap") == board);
+    ASSERT_TRUE(standing(kScoreboardTitle) == board);
     p.type(XK_space);
     ASSERT_TRUE(pressUntil("Declare?"));
     const std::optional<Toplevel> box = toplevelOf(session_.output(), "Declare?");
@@ -877,7 +877,7 @@ TEST_F(Desktop, theWindowsBearTheClassTheMenuEntryNames) {
     Player p(session_.display());
     ASSERT_TRUE(p.connected());
     session_.startGame(game_);
-    const auto intro = p.waitForWindow("Introduction");
+    const auto intro = p.waitForWindow(kIntroTitle);
     ASSERT_TRUE(intro) << session_.output();
     XClassHint hint{};
     ASSERT_NE(XGetClassHint(p.display(), intro->id, &hint), 0);
