@@ -76,6 +76,11 @@ private:
     QColor face_;
 };
 
+// A name or description of the table, for the row of the control it is given for.
+QString spokenText(std::string_view words, const ControlSpec& spec) {
+    return qText(words).replace(QStringLiteral("%1"), QString::number(spec.index + 1));
+}
+
 QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     const QString text = qText(spec.text);
     QWidget* widget = nullptr;
@@ -111,13 +116,11 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     if (spec.kind == Kind::Button || spec.kind == Kind::TextBox || spec.kind == Kind::Frame) {
         widget->setFont(desktop::fontFor(spec.font));
     }
-    const QString row = QString::number(spec.index + 1);
     if (!spec.accessible.empty()) {
-        widget->setAccessibleName(qText(spec.accessible).replace(QStringLiteral("%1"), row));
+        widget->setAccessibleName(spokenText(spec.accessible, spec));
     }
-    if (!spec.description.empty()) {
-        widget->setAccessibleDescription(
-            qText(spec.description).replace(QStringLiteral("%1"), row));
+    if (!spec.description.empty() && spec.kind != Kind::Label) {
+        widget->setAccessibleDescription(spokenText(spec.description, spec));
     }
     return widget;
 }
@@ -165,7 +168,7 @@ public:
             return label->text();
         }
         if (t == QAccessible::Description) {
-            QString description = QAccessibleWidget::text(t);
+            QString description = label->spokenDescription();
             if (const int n = marks(label->window(), label->mark()); n > 0) {
                 description +=
                     QStringLiteral(", ") +
@@ -235,7 +238,8 @@ void installAccessibleFactory() {
 } // namespace
 
 Label::Label(const ControlSpec& spec, QWidget* parent)
-    : QLabel(parent), font_(desktop::fontFor(spec.font)), border_(spec.border), mark_(spec.mark) {
+    : QLabel(parent), font_(desktop::fontFor(spec.font)), border_(spec.border), mark_(spec.mark),
+      spokenDescription_(spokenText(spec.description, spec)) {
     installAccessibleFactory();
     setTextFormat(Qt::PlainText);
     setAlignment(qtAlignment(spec.align));

@@ -31,6 +31,11 @@ public:
     void setColours(std::optional<innings::Colour> fore, std::optional<innings::Colour> back);
     [[nodiscard]] int border() const { return border_; }
     [[nodiscard]] const Mark& mark() const { return mark_; }
+    // How a screen reader describes the figure, as the table gives it. Held here rather than as
+    // the widget's accessible description, whose setting tells a screen reader of a change: for
+    // every figure of a window being built, that floods it. (The accessible name stays the
+    // widget's: without one, QLabel tells of every new text.)
+    [[nodiscard]] const QString& spokenDescription() const { return spokenDescription_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +46,7 @@ private:
     QFont font_; // as the table gives it
     int border_;
     Mark mark_;
+    QString spokenDescription_;
 };
 
 // A painted rectangle, circle or ruling line. It takes no input; the window repaints it from

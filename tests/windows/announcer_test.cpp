@@ -135,6 +135,13 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     random.fallback = [&ball](int n) { return singlesThenWickets(n, ball); };
     windows::Scoreboard* board = toScoreboard();
     ASSERT_NE(board, nullptr);
+    const auto figures = [](const QList<QObject*>& told) {
+        return std::count_if(told.begin(), told.end(), [](QObject* o) {
+            return dynamic_cast<windows::Label*>(o) != nullptr;
+        });
+    };
+    // Built, the board's figures told no new description: a window's worth floods a reader.
+    EXPECT_EQ(figures(h.redescribed), 0);
 
     QString strike;
     QString appeal;
@@ -186,11 +193,6 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     EXPECT_TRUE(strike.endsWith(QStringLiteral(", on strike"))) << strike.toStdString();
     EXPECT_TRUE(overs.endsWith(QStringLiteral(", ball 4 of the next over under way")))
         << overs.toStdString();
-    const auto figures = [](const QList<QObject*>& told) {
-        return std::count_if(told.begin(), told.end(), [](QObject* o) {
-            return dynamic_cast<windows::Label*>(o) != nullptr;
-        });
-    };
     EXPECT_EQ(figures(h.renamed), 0);
     EXPECT_EQ(figures(h.redescribed), 0);
     EXPECT_TRUE(presses.keys.contains(speech::kSituationKey));
