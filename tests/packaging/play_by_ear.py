@@ -587,16 +587,9 @@ def play_heard(game_path, rate=0):
         # What Orca put on the braille display, and what it said itself.
         run["brailled"] = re.findall(r"BRAILLE LINE:  '(.*)'$", log, re.MULTILINE)
         run["orca_said"] = re.findall(r"SPEECH OUTPUT: '(.*)'", log)
-        # Orca's log is stamped with the time of day.
-        def stamp(t):
-            return time.strftime("%H:%M:%S", time.localtime(t)) + ("%.6f" % (t % 1))[1:]
-        # At Super Fast, from the first news after its key to the box.
-        super_fast = next(t for t, _, speed in run["keys"] if speed == "Super Fast")
-        first_ball = next((t for t, kind, _ in run["notices"] if kind != "answer" and
-                           t > super_fast), super_fast)
-        innings = (stamp(first_ball), stamp(run["box"]))
-        run["floods"] = sum(1 for line in log.splitlines() if "due to flood" in line and
-                            innings[0] <= line[:15] <= innings[1])
+        # Over the whole game: the windows as they open and close, and the innings at Super
+        # Fast.
+        run["floods"] = sum(1 for line in log.splitlines() if "due to flood" in line)
         with open(os.path.join(folder, "run.json"), "w") as f:
             json.dump(dict(run, presses=sorted(run["presses"])), f)
     finally:
@@ -708,9 +701,10 @@ def median(values):
 
 SPEED_ORDER = ["starting pace", "Normal", "Fast", "Super Fast"]
 BOUND = 2.5  # a ball's news is heard within about 2 s of it, or not at all
-# Wickets that fall close together at Super Fast are each told (who, how, his runs): a cluster at
-# the end of the innings keeps the all-out words a while behind the box.
-ALL_OUT_BOUND = 15.0
+# Wickets that fall close together at Super Fast are each told (who, how, his runs), those that
+# wait together in brief: a cluster at the end of the innings keeps the all-out words a few
+# seconds behind the box (2 to 3 s at Orca's default rate), and a loaded machine a little more.
+ALL_OUT_BOUND = 8.0
 
 
 def hear_faults(run):
