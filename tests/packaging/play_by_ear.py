@@ -587,9 +587,18 @@ def play_heard(game_path, rate=0):
         # What Orca put on the braille display, and what it said itself.
         run["brailled"] = re.findall(r"BRAILLE LINE:  '(.*)'$", log, re.MULTILINE)
         run["orca_said"] = re.findall(r"SPEECH OUTPUT: '(.*)'", log)
-        # Over the whole game: the windows as they open and close, and the innings at Super
-        # Fast.
-        run["floods"] = sum(1 for line in log.splitlines() if "due to flood" in line)
+        # Orca's log is stamped with the time of day.
+        def stamp(t):
+            return time.strftime("%H:%M:%S", time.localtime(t)) + ("%.6f" % (t % 1))[1:]
+        # At Super Fast, from the first news after its key to the box. (Elsewhere the test's own
+        # keys come faster than a player's, and a loaded machine slows Orca: its queue may grow
+        # past its bound as the line-up is walked.)
+        super_fast = next(t for t, _, speed in run["keys"] if speed == "Super Fast")
+        first_ball = next((t for t, kind, _ in run["notices"] if kind != "answer" and
+                           t > super_fast), super_fast)
+        innings = (stamp(first_ball), stamp(run["box"]))
+        run["floods"] = sum(1 for line in log.splitlines() if "due to flood" in line and
+                            innings[0] <= line[:15] <= innings[1])
         with open(os.path.join(folder, "run.json"), "w") as f:
             json.dump(dict(run, presses=sorted(run["presses"])), f)
     finally:
