@@ -154,6 +154,7 @@ NoticeVoice::NoticeVoice(QWidget* host, innings::Clock* clock, Presentation pres
         parent = new NoticeBar(host);
         parent->show();
     }
+    notices_.resize(presentation == Presentation::Spoken ? 4 : 16);
     for (QWidget*& notice : notices_) {
         notice = new NoticeWidget(parent, presentation);
     }

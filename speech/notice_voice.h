@@ -7,7 +7,7 @@
 #include "innings/services.h"
 #include "speech/voice.h"
 
-#include <array>
+#include <vector>
 
 class QWidget;
 
@@ -32,9 +32,11 @@ public:
 private:
     void over(int id);
 
-    // A few notices in turn, so that a screen reader that reads a notice's words a moment after
-    // it appeared still finds that notice's words.
-    std::array<QWidget*, 4> notices_{};
+    // Notices in turn, so that a screen reader that reads a notice's words a moment after it
+    // appeared still finds that notice's words: a few when the reader says them, and so takes
+    // them no faster than it speaks; more beside the game's own voice, which news at Super Fast
+    // outruns a reader slowed by a busy machine.
+    std::vector<QWidget*> notices_;
     std::size_t next_ = 0;
     innings::Clock* clock_;
     innings::Clock::Time busyUntil_{};

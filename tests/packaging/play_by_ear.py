@@ -106,8 +106,11 @@ class Desktop:
         self.folder = folder
         self.processes = []
         read, write = os.pipe()
+        # -noreset: between two clients (the probes for the window manager, before it has
+        # connected) Xvfb would otherwise reset itself and refuse connections for a moment, and
+        # the window manager, refused, would never come up.
         self._start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                     "-nolisten", "tcp"], pass_fds=(write,))
+                     "-noreset", "-nolisten", "tcp"], pass_fds=(write,))
         os.close(write)
         with os.fdopen(read) as pipe:
             os.environ["DISPLAY"] = ":" + pipe.readline().strip()
