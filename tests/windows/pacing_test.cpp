@@ -235,7 +235,7 @@ TEST_P(PlannedPacing, everyWicketIsHeardOnceAndNothingIsHeardLate) {
     const InningsCase& c = GetParam();
     plan::PlannedInnings p;
     std::vector<Step> steps;
-    for (int w = 0; w < innings::kBatsmen - 1; ++w) {
+    for (int w = 0; w < innings::kAllOut; ++w) {
         steps = steps + plan::repeat(Ball::One, 7) + plan::repeat(Ball::Four, 3) +
                 plan::repeat(Ball::Dot, 12) + std::vector<Step>{{Ball::Out, 1 + w % 5}};
     }
@@ -296,7 +296,16 @@ TEST_P(PlannedPacing, everyWicketIsHeardOnceAndNothingIsHeardLate) {
     EXPECT_EQ(heardFall, fell) << "a wicket lost, repeated or out of order";
     // The all-out words begin within a few seconds of the last ball.
     EXPECT_TRUE(voice.heard.back().text.contains(QStringLiteral("all out for")));
-    EXPECT_LE(voice.heard.back().began - p.last().at, 6s);
+    EXPECT_LE(voice.heard.back().began - p.last().at, 6s) << [&] {
+        std::string said;
+        for (const Heard& h : voice.heard) {
+            said += std::to_string(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(h.began - p.last().at)
+                            .count()) +
+                    " ms: " + h.text.toStdString() + '\n';
+        }
+        return said;
+    }();
 }
 
 INSTANTIATE_TEST_SUITE_P(
