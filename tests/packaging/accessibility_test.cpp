@@ -6,6 +6,7 @@
 #include "play/qt_services.h"
 #include "play/virtual_qt_pump.h"
 #include "support/fake_host.h"
+#include "support/to_scoreboard.h"
 #include "windows/layout.h"
 
 #include <QAccessible>
@@ -94,19 +95,6 @@ protected:
     play::GameFlow flow{{clock, pump, boxes, random}};
 
     void SetUp() override { random.fallback = singleThenWicket(); }
-
-    // From the intro's Play through the first side's line-up to the scoreboard.
-    windows::Scoreboard* toScoreboard() {
-        if (flow.intro() == nullptr) {
-            flow.start();
-        }
-        flow.intro()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        QCoreApplication::processEvents();
-        flow.lineUp()->pickTeam(0);
-        flow.lineUp()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        QCoreApplication::processEvents();
-        return flow.scoreboard();
-    }
 
     // The offscreen platform leaves no window active once a popup or a dialog has closed,
     // where a window manager gives the activation back; this does it by hand, and leaves the
@@ -206,7 +194,8 @@ struct Spoken {
 // Catches a figure a screen reader would read as a bare number ("143" for "Total 143"), two
 // figures that sound alike, or a name that goes stale when the figure changes.
 TEST_F(Accessibility, everyScoreboardFigureIsReadWithWhatItIs) {
-    windows::Scoreboard* board = toScoreboard();
+    flow.start();
+    windows::Scoreboard* board = fakes::toScoreboard(flow);
     ASSERT_NE(board, nullptr);
 
     // Read while the all-out box is open: the whole innings is on the board then.
@@ -373,7 +362,7 @@ TEST_F(Accessibility, whatIsReadFitsWhatIsShownNow) {
     EXPECT_TRUE(welcome.startsWith(QStringLiteral("Welcome to BAILSNAP")));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(flow.intro())->text(QAccessible::Description),
               welcome);
-    windows::Scoreboard* board = toScoreboard();
+    windows::Scoreboard* board = fakes::toScoreboard(flow);
     ASSERT_NE(board, nullptr);
     QPushButton* button = board->playButton();
     const QString onPlay = button->accessibleDescription();

@@ -21,7 +21,8 @@ import tempfile
 import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from play_by_ear import Desktop, Game, KEY_SPACE, KEY_TAB, WAIT, find, poll  # noqa: E402
+from play_by_ear import (Desktop, Game, KEY_SPACE, KEY_TAB, WAIT, atspi, find, poll,  # noqa: E402
+                         start_game)
 
 
 class FocusSpeech:
@@ -143,15 +144,10 @@ def check(game_path):
     desktop = Desktop(folder)
     faults = []
     try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
-        Atspi.init()
+        Atspi = atspi()
         game = Game(Atspi)
         speech = FocusSpeech(Atspi)
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        output = open(os.path.join(folder, "game.out"), "w")
-        bailsnap = desktop.start([game_path], env=env, stdout=output, stderr=output)
+        bailsnap, _ = start_game(desktop, folder, game_path)
         game.wait_window("Introduction")
         game.wait_focus("Play")
         game.key(KEY_SPACE)

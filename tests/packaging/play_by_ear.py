@@ -295,13 +295,44 @@ LINE_UP_CONTROLS = ["Batsman %d" % n for n in range(1, 12)] + ["Continue", "Exit
 BOARD_CONTROLS = ["Play"]
 
 
-def listing():
-    """The game's windows as they are listed now to a client that has never seen them: for each
-    its name, role, whether it is showing, its named controls and its notices."""
+def atspi():
+    """The AT-SPI client library, started."""
     import gi
     gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi
     Atspi.init()
+    return Atspi
+
+
+def start_game(desktop, folder, game_path, **env):
+    """The game on the desktop with its accessibility on, as under a screen reader, and the file
+    that keeps what it prints."""
+    output = open(os.path.join(folder, "game.out"), "w")
+    game = desktop.start([game_path], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                                               **env), stdout=output, stderr=output)
+    return game, output
+
+
+def ending_faults(bailsnap, output):
+    """Once the game has ended (within a bound): its status if not 0, with what it printed, and
+    every line it printed that it should not have."""
+    until = time.monotonic() + WAIT
+    while bailsnap.poll() is None and time.monotonic() < until:
+        pump()
+        time.sleep(0.01)
+    output.close()
+    with open(output.name, errors="replace") as said:
+        printed = said.read()
+    faults = []
+    if bailsnap.returncode != 0:
+        faults.append("the game ended with %s:\n%s" % (bailsnap.returncode, printed[-6000:]))
+    return faults + ["the game printed: " + line for line in unexpected_lines(printed)]
+
+
+def listing():
+    """The game's windows as they are listed now to a client that has never seen them: for each
+    its name, role, whether it is showing, its named controls and its notices."""
+    Atspi = atspi()
     app = Game.__new__(Game)
     app.atspi, app.app = Atspi, None
     windows = []
@@ -358,14 +389,9 @@ def play(game_path, innings=1):
     desktop = Desktop(folder)
     faults = []
     try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
-        Atspi.init()
+        Atspi = atspi()
         game = Game(Atspi)
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        output = open(os.path.join(folder, "game.out"), "w")
-        bailsnap = desktop.start([game_path], env=env, stdout=output, stderr=output)
+        bailsnap, output = start_game(desktop, folder, game_path)
 
         intro = game.wait_window("Introduction")
         faults += ["Introduction: " + f for f in tree_faults(Atspi, intro)]
@@ -422,16 +448,7 @@ def play(game_path, innings=1):
             press_button(Atspi, again, "Yes" if number < innings else "No")
             faults += ["innings %d: %s" % (number, f)
                        for f in notice_faults(game.notices[start:], box)]
-        until = time.monotonic() + WAIT
-        while bailsnap.poll() is None and time.monotonic() < until:
-            pump()
-            time.sleep(0.01)
-        output.close()
-        with open(output.name, errors="replace") as said:
-            printed = said.read()
-        if bailsnap.returncode != 0:
-            faults.append("the game ended with %s:\n%s" % (bailsnap.returncode, printed[-6000:]))
-        faults += ["the game printed: " + line for line in unexpected_lines(printed)]
+        faults += ending_faults(bailsnap, output)
     finally:
         desktop.close()
         if "BAILSNAP_EAR_KEEP" not in os.environ:
@@ -491,19 +508,13 @@ def play_heard(game_path, rate=0):
     desktop = Desktop(folder)
     run = {"keys": [], "faults": []}
     try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
-        Atspi.init()
+        Atspi = atspi()
         game = Game(Atspi)
         heard_log = start_speech_server(desktop, folder)
         orca_settings(folder, rate)
         orca, orca_log = start_orca(desktop, game, folder)
         notices_log = os.path.join(folder, "notices.log")
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   BAILSNAP_NOTICE_LOG=notices_log)
-        output = open(os.path.join(folder, "game.out"), "w")
-        bailsnap = desktop.start([game_path], env=env, stdout=output, stderr=output)
+        bailsnap, output = start_game(desktop, folder, game_path, BAILSNAP_NOTICE_LOG=notices_log)
         game.after_key = 0.3
 
         game.wait_window("Introduction")
@@ -569,17 +580,7 @@ def play_heard(game_path, rate=0):
         again = game.wait_window("Play Again?")
         game.listen(1.0)
         press_button(Atspi, again, "No")
-        until = time.monotonic() + WAIT
-        while bailsnap.poll() is None and time.monotonic() < until:
-            pump()
-            time.sleep(0.01)
-        output.close()
-        with open(output.name, errors="replace") as said:
-            printed = said.read()
-        if bailsnap.returncode != 0:
-            run["faults"].append("the game ended with %s:\n%s" % (bailsnap.returncode,
-                                                                 printed[-6000:]))
-        run["faults"] += ["the game printed: " + line for line in unexpected_lines(printed)]
+        run["faults"] += ending_faults(bailsnap, output)
         orca.terminate()
         orca.wait(WAIT)
         run["notices"] = read_timed(notices_log, kinds=True)

@@ -6,6 +6,7 @@
 #include "play/virtual_qt_pump.h"
 #include "speech/announcer.h"
 #include "support/fake_host.h"
+#include "support/to_scoreboard.h"
 #include "windows/controls.h"
 
 #include <QAccessible>
@@ -88,12 +89,7 @@ protected:
 
     windows::Scoreboard* toScoreboard() {
         flow.start();
-        flow.intro()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        QCoreApplication::processEvents();
-        flow.lineUp()->pickTeam(0);
-        flow.lineUp()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        QCoreApplication::processEvents();
-        return flow.scoreboard();
+        return fakes::toScoreboard(flow);
     }
     static void key(QWidget* window, Qt::Key k) {
         window->activateWindow();
