@@ -25,70 +25,126 @@ void Innings::load(const Names& names) {
     }
 }
 
-template <typename Procedure> void Innings::handle(Procedure procedure) {
-    if (ended_) {
-        return;
+Innings::~Innings() {
+    if (sleeping_ != nullptr) {
+        host_.timer.cancel();
     }
-    try {
-        procedure();
-    } catch (const ProgramEnded&) {
-        // The program has ended: nothing more of this handler runs.
+    if (asking_ != nullptr) {
+        host_.messageBoxes.cancel();
     }
 }
 
-void Innings::throwIfEnded() const {
-    if (ended_) {
-        throw ProgramEnded{};
+// Starts a procedure, which runs until it first waits or is done.
+void Innings::start(Task& procedure, Task started) {
+    procedure = std::move(started);
+    procedure.resume();
+    if (procedure.done() && &procedure == &handler_) {
+        handler_ = Task();
     }
+}
+
+void Innings::Sleep::await_suspend(std::coroutine_handle<> waiting) {
+    innings.sleeping_ = waiting;
+    innings.armTimer();
+}
+
+void Innings::Ask::await_suspend(std::coroutine_handle<> waiting) {
+    innings.asking_ = waiting;
+    innings.host_.messageBoxes.open(innings.question_,
+                                    [this_ = &innings](Answer a) { this_->answered(a); });
+}
+
+void Innings::armTimer() {
+    host_.timer.wakeAt(pausing_.start + toClock(delay(pausing_.which)), [this] { timeUp(); });
+}
+
+void Innings::timeUp() {
+    // While a click handler's box is open the pause holds; the answer wakes it again.
+    if (ended_ || sleeping_ == nullptr || asking_ != nullptr) {
+        return;
+    }
+    goOn(std::exchange(sleeping_, nullptr));
+}
+
+void Innings::answered(Answer answer) {
+    if (ended_ || asking_ == nullptr) {
+        return;
+    }
+    answer_ = answer;
+    goOn(std::exchange(asking_, nullptr));
+    if (handler_.done()) {
+        Task finished = std::move(handler_);
+        // The pause the question held goes on, and ends at once if its time has passed.
+        if (sleeping_ != nullptr && !ended_) {
+            armTimer();
+        }
+        finished.rethrowFailure();
+    }
+}
+
+// Goes on from a wait deep inside one of the two procedures; what it lets out is thrown to the
+// host that woke it.
+void Innings::goOn(std::coroutine_handle<> waiting) {
+    waiting.resume();
+    play_.rethrowFailure();
+    handler_.rethrowFailure();
 }
 
 void Innings::endProgram() {
     if (!ended_) {
         ended_ = true;
+        if (sleeping_ != nullptr) {
+            host_.timer.cancel();
+        }
         host_.termination.endProgram();
     }
 }
 
-void Innings::endTheProgram() {
+// Ends the program from inside a procedure: it waits for ever, and its frame goes with the
+// innings.
+Task Innings::endTheProgram() {
     endProgram();
-    throw ProgramEnded{};
+    co_await Halt{};
 }
 
 void Innings::Command1_Click() {
-    handle([this] {
-        // A rule of this game, kept on purpose: a side that is all out cannot declare. The
-        // pause after the tenth verdict goes on to the close, and the all-out score is the one
-        // reported.
-        if (wickets_ == kAllOut) {
-            return;
-        }
-        if (board_.Command1 == texts::play) {
-            setText(Field::Command1, texts::declare);
-            startit();
-            return;
-        }
-        if (confirmdeclare() == Answer::No) {
-            setText(Field::Command1, texts::declare);
-            return;
-        }
-        declare1();
-    });
+    // A rule of this game, kept on purpose: a side that is all out cannot declare. The pause
+    // after the tenth verdict goes on to the close, and the all-out score is the one reported.
+    if (ended_ || asking_ != nullptr || wickets_ == kAllOut) {
+        return;
+    }
+    if (board_.Command1 == texts::play) {
+        setText(Field::Command1, texts::declare);
+        start(play_, startit());
+        return;
+    }
+    start(handler_, offerToDeclare());
+}
+
+Task Innings::offerToDeclare() {
+    if (co_await confirmdeclare() == Answer::No) {
+        setText(Field::Command1, texts::declare);
+        co_return;
+    }
+    co_await declare1();
 }
 
 void Innings::mnuFileDeclare_Click() {
-    handle([this] {
-        if (wickets_ == kAllOut) {
-            return; // all out: nothing to declare, as for the button
-        }
-        if (confirmdeclare() == Answer::Yes) {
-            declare1();
-        }
-        // A rule of this game, kept on purpose: before Play a refusal leaves the button reading
-        // "Play", so the innings can still be started in this window.
-        if (board_.Command1 != texts::play) {
-            setText(Field::Command1, texts::stop);
-        }
-    });
+    if (ended_ || asking_ != nullptr || wickets_ == kAllOut) {
+        return; // all out: nothing to declare, as for the button
+    }
+    start(handler_, declareFromMenu());
+}
+
+Task Innings::declareFromMenu() {
+    if (co_await confirmdeclare() == Answer::Yes) {
+        co_await declare1();
+    }
+    // A rule of this game, kept on purpose: before Play a refusal leaves the button reading
+    // "Play", so the innings can still be started in this window.
+    if (board_.Command1 != texts::play) {
+        setText(Field::Command1, texts::stop);
+    }
 }
 
 void Innings::chooseSpeed(Speed item) {
@@ -97,7 +153,7 @@ void Innings::chooseSpeed(Speed item) {
     appealdelay_ = setting.appealdelay;
 }
 
-void Innings::startit() {
+Task Innings::startit() {
     bat1onstrike_ = true;
     oversdone_ = 0;
     wickets_ = 0;
@@ -116,29 +172,29 @@ void Innings::startit() {
     }
     balldelay_ = kPlayBallDelay;
     appealdelay_ = kPlayAppealDelay;
-    over1();
+    co_await over1();
 }
 
-void Innings::over1() {
+Task Innings::over1() {
     for (;;) {
         for (ballno_ = 1; ballno_ <= kBallsPerOver; ++ballno_) {
             setColour(Field::resultBack, colours::black);
             setColour(Field::resultFore, colours::yellow);
             showruns();
             setColour(Field::ballbut, colours::red, ballno_ - 1);
-            overtimer();
+            co_await overtimer();
             if (strikerno_ <= 2) {
-                randomvar();
+                co_await randomvar();
             } else if (strikerno_ <= 6) {
-                randomvar2();
+                co_await randomvar2();
             } else if (strikerno_ <= 8) {
-                randomvar3();
+                co_await randomvar3();
             } else {
-                randomvar4();
+                co_await randomvar4();
             }
             if (wickets_ == kAllOut) {
-                innsend();
-                return;
+                co_await innsend();
+                co_return;
             }
             if (ballno_ < kBallsPerOver) {
                 ballCompleted();
@@ -174,12 +230,13 @@ void Innings::showruns() {
 }
 
 // Waits the ball's or the appeal's delay while the window stays live. The delay is read afresh
-// after every event, so a speed chosen during the pause shortens or lengthens this very pause.
-void Innings::pause(Delay which) {
+// at every wake, and a speed chosen during the pause sets the timer again, so it shortens or
+// lengthens this very pause.
+Task Innings::pause(Delay which) {
     const Clock::Time start = host_.clock.now();
+    pausing_ = {start, which};
     while (host_.clock.now() - start < toClock(delay(which))) {
-        host_.pump.runEventsUntil(start + toClock(delay(which)));
-        throwIfEnded();
+        co_await Sleep{*this};
     }
 }
 
@@ -203,7 +260,7 @@ void Innings::slight2on() {
     setShown(Field::slight1, false);
 }
 
-void Innings::playBall(const BallTable& table) {
+Task Innings::playBall(const BallTable& table) {
     ball_ = BallOutcome{};
     ball_.table = &table;
     ball_.row = rowOf(table, host_.random.roll(table.n));
@@ -232,7 +289,7 @@ void Innings::playBall(const BallTable& table) {
         run6();
         break;
     case Ball::Appeal:
-        appeal2();
+        co_await appeal2();
         break;
     }
     setNumber(Field::Label25, board_.Total.value());
@@ -270,10 +327,10 @@ void Innings::extraball() {
     setNumber(Field::Label25, board_.Total.value());
 }
 
-void Innings::appeal2() {
+Task Innings::appeal2() {
     setColour(Field::resultBack, colours::green);
     setText(Field::result, texts::appeal);
-    overtimer2();
+    co_await overtimer2();
     ball_.verdict = &rowFor<VerdictRow>(kVerdicts, host_.random.roll(kVerdictN));
     if (ball_.verdict->verdict == Verdict::Out) {
         setColour(Field::resultBack, colours::red);
@@ -281,7 +338,7 @@ void Innings::appeal2() {
     } else {
         setText(Field::result, ball_.verdict->text);
     }
-    overtimer2();
+    co_await overtimer2();
 }
 
 void Innings::definate2() {
@@ -327,7 +384,7 @@ void Innings::definate2() {
     showruns();
 }
 
-void Innings::innsend() {
+Task Innings::innsend() {
     setText(Field::result, texts::inningsClosed);
     setText(Field::Command1, "");
     for (int i = 0; i < kBallsPerOver; ++i) {
@@ -337,33 +394,41 @@ void Innings::innsend() {
         setColour(Field::Shape11, colours::grey, i);
     }
     ballCompleted();
-    ask({Question::InningsClosed, "Innings Closed",
-         "Innings closed at " + board_.Total.text() + " all out"});
-    const Answer again = ask({Question::PlayAgain, "Play Again?", "  Play again?", Buttons::YesNo,
-                              Icon::Question, Answer::Yes});
+    co_await inningsClosedBox();
+    const Answer again = co_await playAgainQuestion();
     if (again == Answer::No) {
-        endTheProgram();
+        co_await endTheProgram();
     }
     host_.flow.playAgain();
 }
 
-Answer Innings::confirmdeclare() {
+// The boxes are built outside the coroutines that await them: GCC 12 destroys the temporaries
+// of a co_await expression twice.
+Innings::Ask Innings::inningsClosedBox() {
+    return ask({Question::InningsClosed, "Innings Closed",
+                "Innings closed at " + board_.Total.text() + " all out"});
+}
+
+Innings::Ask Innings::playAgainQuestion() {
+    return ask({Question::PlayAgain, "Play Again?", "  Play again?", Buttons::YesNo, Icon::Question,
+                Answer::Yes});
+}
+
+Innings::Ask Innings::declaredBox() {
+    return ask({Question::Declared, texts::appTitle,
+                "Innings declared at " + std::to_string(board_.Total.value()) + " for " +
+                    std::to_string(wickets_) + " after " + std::to_string(board_.overs.value()) +
+                    " overs."});
+}
+
+Innings::Ask Innings::confirmdeclare() {
     return ask({Question::Declare, "Declare?", "Are you sure you want to declare?", Buttons::YesNo,
                 Icon::Question, Answer::No});
 }
 
-void Innings::declare1() {
-    ask({Question::Declared, texts::appTitle,
-         "Innings declared at " + std::to_string(board_.Total.value()) + " for " +
-             std::to_string(wickets_) + " after " + std::to_string(board_.overs.value()) +
-             " overs."});
-    endTheProgram();
-}
-
-Answer Innings::ask(const MessageBox& box) {
-    const Answer answer = host_.messageBoxes.show(box);
-    throwIfEnded();
-    return answer;
+Task Innings::declare1() {
+    co_await declaredBox();
+    co_await endTheProgram();
 }
 
 template <typename T> void Innings::set(Field field, T value, int index) {

@@ -1,16 +1,21 @@
 // One innings played on one scoreboard: the over loop with its pauses, the outcome tables,
 // extras, appeals and dismissals, the close of the innings and the declaration. Its procedures
 // keep the scoreboard's names (`startit`, `over1`, `definate2`); the click handlers are the
-// entry points a host calls from its event loop.
+// entry points a host calls from its event loop. The procedures that wait (a pause, a question)
+// are coroutines: each wait leaves the innings suspended and returns to the host, whose timer
+// or box goes on with it, so no handler ever runs inside another.
 #pragma once
 
 #include "board.h"
 #include "outcome_tables.h"
 #include "services.h"
 #include "speeds.h"
+#include "task.h"
 
 #include <array>
+#include <coroutine>
 #include <string>
+#include <utility>
 
 namespace innings {
 
@@ -21,7 +26,7 @@ using Names = std::array<std::string, kBatsmen>;
 struct Host {
     ScoreboardView* view; // none for a headless innings, which need tell nobody what it changes
     Clock& clock;
-    EventPump& pump;
+    Timer& timer;
     MessageBoxes& messageBoxes;
     WindowFlow& flow;
     Termination& termination;
@@ -31,11 +36,17 @@ struct Host {
 class Innings {
 public:
     explicit Innings(const Host& host, BallObserver* observer = nullptr);
+    // A pause or a question left open is withdrawn from the host: nothing calls back into an
+    // innings that is gone.
+    ~Innings();
+    Innings(const Innings&) = delete;
+    Innings& operator=(const Innings&) = delete;
 
     // The scoreboard's load: the eleven names go to the scorecard.
     void load(const Names& names);
 
-    // Event handlers. Each returns once its work is done or the program has ended.
+    // Event handlers. Each returns as soon as the innings waits (a pause, a box) or its work is
+    // done; while a box is open, the clicks do nothing.
     void Command1_Click();
     void mnuFileDeclare_Click();
     // Every Speed menu item's handler: its row of the speed table sets the pauses. A host binds
@@ -47,9 +58,13 @@ public:
     void mnuSNormal_Click() { chooseSpeed(Speed::mnuSNormal); }
     void mnuSSlow_Click() { chooseSpeed(Speed::mnuSSlow); }
 
-    // Ends the program from outside the innings (a window's close box): the host's loops are
-    // told to stop, and no further step of any running procedure runs.
+    // Ends the program from outside the innings (a window's close box): the host's loop is
+    // told to stop, and no further step of any procedure runs.
     void endProgram();
+
+    // Where the innings waits: in a pause before or in a ball, or for a box's answer.
+    [[nodiscard]] bool pausing() const { return sleeping_ != nullptr; }
+    [[nodiscard]] bool asking() const { return asking_ != nullptr; }
 
     [[nodiscard]] const Board& board() const { return board_; }
     [[nodiscard]] bool ended() const { return ended_; }
@@ -66,35 +81,52 @@ public:
     [[nodiscard]] const BallOutcome& ball() const { return ball_; }
 
 private:
-    // Thrown once the program has ended, to unwind every running procedure up to the handler
-    // that the host called; it never leaves this class.
-    struct ProgramEnded {};
+    // The waits. A Sleep lasts until the timer wakes the innings; an Ask until the box is
+    // answered, and gives the answer; a Halt for ever, once the program has ended.
+    struct Sleep {
+        Innings& innings;
+        [[nodiscard]] bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting);
+        void await_resume() const noexcept {}
+    };
+    // The box asked is kept in the innings (`question_`), so that the awaiter is trivially
+    // destroyed: GCC 12 destroys a co_await expression's temporaries twice.
+    struct Ask {
+        Innings& innings;
+        [[nodiscard]] bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting);
+        [[nodiscard]] Answer await_resume() const noexcept { return innings.answer_; }
+    };
+    using Halt = std::suspend_always;
 
-    template <typename Procedure> void handle(Procedure procedure);
-    void throwIfEnded() const;
-    [[noreturn]] void endTheProgram();
+    void start(Task& procedure, Task started);
+    void timeUp();
+    void answered(Answer answer);
+    void goOn(std::coroutine_handle<> waiting);
+    void armTimer();
+    Task endTheProgram();
 
     // The innings, in the scoreboard's own procedures.
-    void startit();
-    void over1();
+    Task startit();
+    Task over1();
     void showruns();
     // What a pause waits for. The delay is looked up afresh at every check, so a speed chosen
     // during the pause acts on that very pause.
     enum class Delay : std::uint8_t { Ball, Appeal };
-    void overtimer() { pause(Delay::Ball); }
-    void overtimer2() { pause(Delay::Appeal); }
-    void pause(Delay which);
+    Task overtimer() { return pause(Delay::Ball); }
+    Task overtimer2() { return pause(Delay::Appeal); }
+    Task pause(Delay which);
     [[nodiscard]] double delay(Delay which) const {
         return which == Delay::Ball ? balldelay_ : appealdelay_;
     }
     void changestrike();
     void slight1on();
     void slight2on();
-    void randomvar() { playBall(kRandomvar); }
-    void randomvar2() { playBall(kRandomvar2); }
-    void randomvar3() { playBall(kRandomvar3); }
-    void randomvar4() { playBall(kRandomvar4); }
-    void playBall(const BallTable& table);
+    Task randomvar() { return playBall(kRandomvar); }
+    Task randomvar2() { return playBall(kRandomvar2); }
+    Task randomvar3() { return playBall(kRandomvar3); }
+    Task randomvar4() { return playBall(kRandomvar4); }
+    Task playBall(const BallTable& table);
     void dotball();
     void run1() { runs(kRun1); }
     void run2() { runs(kRun2); }
@@ -103,11 +135,17 @@ private:
     void run6() { runs(kRun6); }
     void runs(const RunsRow& row);
     void extraball();
-    void appeal2();
+    Task appeal2();
     void definate2();
-    void innsend();
-    Answer confirmdeclare();
-    [[noreturn]] void declare1();
+    Task innsend();
+    // The click handlers' work after Play: the offer to declare, from the button or the menu.
+    Task offerToDeclare();
+    Task declareFromMenu();
+    Ask confirmdeclare();
+    Ask inningsClosedBox();
+    Ask playAgainQuestion();
+    Ask declaredBox();
+    Task declare1();
     void ballCompleted();
 
     // Field writes; each tells the view when something changed.
@@ -117,12 +155,30 @@ private:
     void setText(Field field, Text text, int index = 0) { set(field, text, index); }
     void setColour(Field field, Colour colour, int index = 0) { set(field, colour, index); }
     void setShown(Field field, Shown shown, int index = 0) { set(field, shown, index); }
-    Answer ask(const MessageBox& box);
+    Ask ask(MessageBox box) {
+        question_ = std::move(box);
+        return {*this};
+    }
 
     Host host_;
     BallObserver* observer_;
     Board board_;
     bool ended_ = false;
+
+    // The innings being bowled, from Play on; and a click handler's question asked during one
+    // of its pauses (or before Play), which holds the innings where it stands until answered.
+    Task play_;
+    Task handler_;
+    // Where the procedures wait: at most one sleeps in a pause, at most one asks.
+    std::coroutine_handle<> sleeping_;
+    std::coroutine_handle<> asking_;
+    struct Pausing {
+        Clock::Time start;
+        Delay which;
+    };
+    Pausing pausing_{};
+    MessageBox question_;
+    Answer answer_ = Answer::Ok;
 
     int wickets_ = 0;
     int oversdone_ = 0;

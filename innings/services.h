@@ -1,7 +1,8 @@
 // The small interfaces through which the innings reaches its host: the scoreboard's view, the
-// listener told of each ball, the clock and event pump behind the pauses, message boxes, the
+// listener told of each ball, the clock and the timer behind the pauses, message boxes, the
 // window flow, ending the program and the random source. The engine includes nothing else of the
-// outside world.
+// outside world, and waits for none of it: a pause and a question are states the innings is left
+// in, and the host goes on with it from its own event loop.
 #pragma once
 
 #include "ball_outcome.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,13 +44,16 @@ public:
     [[nodiscard]] virtual Time now() = 0;
 };
 
-// Runs the host's pending window events from inside a running handler.
-class EventPump {
+// Wakes the innings when a pause is over.
+class Timer {
 public:
-    virtual ~EventPump() = default;
-    // Handles what events are pending, blocking until at least one has come or `deadline` (on the
-    // Clock's scale) has passed, whichever is first. Must not spin.
-    virtual void runEventsUntil(Clock::Time deadline) = 0;
+    virtual ~Timer() = default;
+    // Calls `wake` once, from the host's event loop and never from inside this call, when
+    // `deadline` (on the Clock's scale) has come: at once if it has passed. A later request
+    // replaces one not yet carried out.
+    virtual void wakeAt(Clock::Time deadline, std::function<void()> wake) = 0;
+    // Forgets the request not yet carried out, if there is one.
+    virtual void cancel() = 0;
 };
 
 enum class Buttons : std::uint8_t { Ok, YesNo };
@@ -72,26 +77,33 @@ struct MessageBox {
     Answer defaultButton = Answer::Ok;
 };
 
+// The innings asks one question at a time; until it is answered, the host keeps the scoreboard's
+// controls from acting (the innings ignores them anyway).
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    // Shows a modal box and returns the button pressed.
-    virtual Answer show(const MessageBox& box) = 0;
+    // Shows the box and returns at once. `answered` is called once with the button the player
+    // pressed, from the host's event loop and never from inside this call.
+    virtual void open(const MessageBox& box, std::function<void(Answer)> answered) = 0;
+    // Closes the box that is open, if one is, without calling back: its innings is gone.
+    virtual void cancel() = 0;
 };
 
 class WindowFlow {
 public:
     virtual ~WindowFlow() = default;
-    // "Play again": hide the scoreboard and bring back an empty line-up window. The scoreboard is
-    // destroyed only after the click handler that bowled the innings has returned.
+    // "Play again": hide the scoreboard and bring back an empty line-up window. Called as the
+    // innings' last step, from the play-again box's answer: the innings may be destroyed only
+    // once that call has returned (a deferred deletion).
     virtual void playAgain() = 0;
 };
 
 class Termination {
 public:
     virtual ~Termination() = default;
-    // End the program at once: every window closes. The engine unwinds itself afterwards, so an
-    // implementation only has to stop the host's event loops; it must not exit the process.
+    // End the program at once: every window closes. The innings goes no further (it is left
+    // waiting, never to be woken), so an implementation only has to stop the host's event
+    // loop; it must not exit the process.
     virtual void endProgram() = 0;
 };
 

@@ -91,8 +91,9 @@ class Player final : public innings::MessageBoxes,
                      public innings::Termination,
                      public innings::BallObserver {
 public:
-    Player(const Options& options, JsonWriter& json, RecordingRandom* recorder)
-        : options_(options), json_(json), recorder_(recorder) {}
+    Player(const Options& options, JsonWriter& json, RecordingRandom* recorder,
+           host::VirtualLoop& loop)
+        : options_(options), json_(json), recorder_(recorder), loop_(loop) {}
 
     void startInnings(const innings::Innings& innings) {
         current_ = &innings;
@@ -101,18 +102,10 @@ public:
         playAgain_ = false;
     }
 
-    Answer show(const innings::MessageBox& box) override {
-        if (box.buttons == innings::Buttons::Ok) {
-            if (box.question == innings::Question::InningsClosed) {
-                writeInnings(*current_);
-            }
-            return Answer::Ok;
-        }
-        if (box.question == innings::Question::PlayAgain) {
-            return summary_.innings < options_.innings ? Answer::Yes : Answer::No;
-        }
-        return Answer::No; // never declares
+    void open(const innings::MessageBox& box, std::function<void(Answer)> answered) override {
+        loop_.post([answered = std::move(answered), answer = answer(box)] { answered(answer); });
     }
+    void cancel() override {}
     void playAgain() override { playAgain_ = true; }
     void endProgram() override { ended_ = true; }
 
@@ -129,6 +122,19 @@ public:
     [[nodiscard]] const Summary& summary() const { return summary_; }
 
 private:
+    Answer answer(const innings::MessageBox& box) {
+        if (box.buttons == innings::Buttons::Ok) {
+            if (box.question == innings::Question::InningsClosed) {
+                writeInnings(*current_);
+            }
+            return Answer::Ok;
+        }
+        if (box.question == innings::Question::PlayAgain) {
+            return summary_.innings < options_.innings ? Answer::Yes : Answer::No;
+        }
+        return Answer::No; // never declares
+    }
+
     void writeBall(const innings::Innings& innings) {
         json_.raw("{").key("innings").integer(summary_.innings);
         json_.raw(",").key("ball").integer(ballsThisInnings_);
@@ -189,6 +195,7 @@ private:
     const Options& options_;
     JsonWriter& json_;
     RecordingRandom* recorder_;
+    host::VirtualLoop& loop_;
     const innings::Innings* current_ = nullptr;
     Summary summary_;
     long long ballsThisInnings_ = 0;
@@ -201,7 +208,7 @@ private:
 Summary run(const Options& options, std::FILE* out) {
     JsonWriter json(out);
     host::VirtualClock pace;
-    host::VirtualPump pump(pace);
+    host::VirtualLoop loop(pace);
     // Unseeded, the precise clock seeds once and the coarse one is folded into every draw, as
     // in the game.
     host::CoarseClock realClock;
@@ -213,15 +220,16 @@ Summary run(const Options& options, std::FILE* out) {
     innings::RandomSource& random =
         options.trace ? static_cast<innings::RandomSource&>(recorder) : generator;
 
-    Player player(options, json, options.trace ? &recorder : nullptr);
+    Player player(options, json, options.trace ? &recorder : nullptr, loop);
     // Headless: the board is read after each ball, so no view is told of each change.
-    const innings::Host host{nullptr, pace, pump, player, player, player, random};
+    const innings::Host host{nullptr, pace, loop, player, player, player, random};
     const std::array<std::string, innings::kBatsmen> names{};
     do {
         innings::Innings innings(host, &player);
         innings.load(names);
         player.startInnings(innings);
         innings.Command1_Click();
+        loop.run();
     } while (player.wantsAnother());
     return player.summary();
 }
