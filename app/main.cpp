@@ -1,8 +1,7 @@
-// The composition root: the real clock, random source, event pump and message boxes, wired to
+// The composition root: the real clock, random source, timer and message boxes, wired to
 // the windows; the program ends when the window flow stops the event loop.
 #include "command_line.h"
 #include "desktop/application.h"
-#include "desktop/close_requests.h"
 #include "desktop/display.h"
 #include "desktop/signal_ending.h"
 #include "host/clock_folded_random.h"
@@ -39,14 +38,12 @@ int main(int argc, char* argv[]) {
         std::fputs("bailsnap: the built-in fonts could not be loaded\n", stderr);
         return 1;
     }
-    const desktop::CloseRequests closeBoxes;
-
     host::SteadyClock clock;
     host::CoarseClock coarseClock; // folded into every draw; the pauses keep the precise clock
     host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), coarseClock);
-    play::QtEventPump pump(clock);
+    play::QtTimer timer(clock);
     play::QtMessageBoxes boxes;
-    play::GameFlow flow({clock, pump, boxes, random});
+    play::GameFlow flow({clock, timer, boxes, random});
     const desktop::SignalEnding endOnSignal([&flow] { flow.endProgram(); });
     if (desktop::endingSignalCaught()) {
         return 0; // asked to end before the first window

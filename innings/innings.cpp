@@ -121,8 +121,11 @@ void Innings::Command1_Click() {
     start(handler_, offerToDeclare());
 }
 
+// The answers are taken into a variable before they are tested: GCC 12 compiles a co_await in
+// an if's condition into a coroutine that skips its whole body.
 Task Innings::offerToDeclare() {
-    if (co_await confirmdeclare() == Answer::No) {
+    const Answer answer = co_await confirmdeclare();
+    if (answer == Answer::No) {
         setText(Field::Command1, texts::declare);
         co_return;
     }
@@ -137,7 +140,8 @@ void Innings::mnuFileDeclare_Click() {
 }
 
 Task Innings::declareFromMenu() {
-    if (co_await confirmdeclare() == Answer::Yes) {
+    const Answer answer = co_await confirmdeclare();
+    if (answer == Answer::Yes) {
         co_await declare1();
     }
     // A rule of this game, kept on purpose: before Play a refusal leaves the button reading

@@ -4,6 +4,7 @@
 #include "windows/scoreboard.h"
 
 #include <exception>
+#include <utility>
 
 namespace play {
 
@@ -17,10 +18,9 @@ void InningsController::View::changed(const innings::Change& change) {
 InningsController::InningsController(const Services& services, windows::Scoreboard& scoreboard,
                                      innings::WindowFlow& flow, innings::Termination& termination,
                                      innings::BallObserver* observer)
-    : QObject(nullptr), view_(scoreboard), observer_(observer),
-      innings_({&view_, services.clock, services.pump, services.messageBoxes, flow, termination,
-                services.random},
-               this) {
+    : QObject(nullptr), view_(scoreboard), timer_(*this, services.timer),
+      boxes_(*this, services.messageBoxes), observer_(observer),
+      innings_({&view_, services.clock, timer_, boxes_, flow, termination, services.random}, this) {
     using windows::Scoreboard;
     view_.announcer = new speech::ScoreboardAnnouncer(scoreboard, innings_, services.clock, this);
     view_.announcer->watchMenus();
@@ -32,6 +32,18 @@ InningsController::InningsController(const Services& services, windows::Scoreboa
             [this](innings::Speed item) { run([this, item] { innings_.chooseSpeed(item); }); });
     connect(&scoreboard, &Scoreboard::closeBoxClicked, this,
             [this] { run([this] { innings_.endProgram(); }); });
+}
+
+void InningsController::GuardedTimer::wakeAt(innings::Clock::Time deadline,
+                                             std::function<void()> wake) {
+    timer_.wakeAt(deadline, [this, wake = std::move(wake)] { controller_.run(wake); });
+}
+
+void InningsController::GuardedBoxes::open(const innings::MessageBox& box,
+                                           std::function<void(innings::Answer)> answered) {
+    boxes_.open(box, [this, answered = std::move(answered)](innings::Answer answer) {
+        controller_.run([&answered, answer] { answered(answer); });
+    });
 }
 
 void InningsController::load(const innings::Names& names) {

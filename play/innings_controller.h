@@ -1,7 +1,8 @@
 // Plays one innings on one scoreboard: it owns the engine, hands it the scoreboard and its
 // announcer as its view and the host's services, runs the engine's handlers when the
-// scoreboard's controls are used, and passes each ball on to the announcer and to the observer it
-// was given. It is the one place where nothing may unwind into Qt.
+// scoreboard's controls are used, goes on with the innings when its timer or its box calls back,
+// and passes each ball on to the announcer and to the observer it was given. It is the one place
+// where nothing may unwind into Qt.
 #pragma once
 
 #include "innings/innings.h"
@@ -44,6 +45,31 @@ Q_SIGNALS:
 private:
     template <typename Handler> void run(Handler handler);
 
+    // The host's timer and boxes, with every call back into the innings run as a handler is.
+    class GuardedTimer final : public innings::Timer {
+    public:
+        GuardedTimer(InningsController& controller, innings::Timer& timer)
+            : controller_(controller), timer_(timer) {}
+        void wakeAt(innings::Clock::Time deadline, std::function<void()> wake) override;
+        void cancel() override { timer_.cancel(); }
+
+    private:
+        InningsController& controller_;
+        innings::Timer& timer_;
+    };
+    class GuardedBoxes final : public innings::MessageBoxes {
+    public:
+        GuardedBoxes(InningsController& controller, innings::MessageBoxes& boxes)
+            : controller_(controller), boxes_(boxes) {}
+        void open(const innings::MessageBox& box,
+                  std::function<void(innings::Answer)> answered) override;
+        void cancel() override { boxes_.cancel(); }
+
+    private:
+        InningsController& controller_;
+        innings::MessageBoxes& boxes_;
+    };
+
     // What the engine renders to: the board first, then what a screen reader is told of it.
     class View final : public innings::ScoreboardView {
     public:
@@ -56,6 +82,8 @@ private:
     };
 
     View view_;
+    GuardedTimer timer_;
+    GuardedBoxes boxes_;
     innings::BallObserver* observer_;
     innings::Innings innings_;
 };

@@ -13,27 +13,49 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 namespace play {
 
-QtEventPump::QtEventPump(innings::Clock& clock) : clock_(clock) {
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
+QtTimer::QtTimer(innings::Clock& clock) : clock_(clock) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &QtTimer::timedOut);
 }
 
-void QtEventPump::runEventsUntil(innings::Clock::Time deadline) {
+void QtTimer::wakeAt(innings::Clock::Time deadline, std::function<void()> wake) {
+    deadline_ = deadline;
+    wake_ = std::move(wake);
+    startFor(deadline);
+}
+
+void QtTimer::cancel() {
+    timer_.stop();
+    wake_ = nullptr;
+}
+
+void QtTimer::startFor(innings::Clock::Time deadline) {
     const auto remaining = deadline - clock_.now();
-    if (remaining <= innings::Clock::Time::zero()) {
-        QCoreApplication::processEvents();
+    // Rounded up, so that the wake-up does not come before the deadline.
+    const auto ms = remaining <= innings::Clock::Time::zero()
+                        ? 0
+                        : std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+    timer_.start(static_cast<int>(std::min<decltype(ms)>(ms, std::numeric_limits<int>::max())));
+}
+
+void QtTimer::timedOut() {
+    if (!wake_) {
         return;
     }
-    // Rounded up, so that the wake-up does not come before the deadline.
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
-    wake_.start(static_cast<int>(std::min<decltype(ms)>(ms, std::numeric_limits<int>::max())));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    wake_.stop();
+    if (clock_.now() < deadline_) {
+        startFor(deadline_); // the event loop's clock ran ahead of the innings' own
+        return;
+    }
+    std::exchange(wake_, nullptr)();
 }
 
 void setMessageBoxOwner(innings::MessageBoxes& boxes, QWidget* owner) {
@@ -44,15 +66,21 @@ void setMessageBoxOwner(innings::MessageBoxes& boxes, QWidget* owner) {
 
 namespace {
 
-// The first input the player gives a box decides it. A letter shortcut (Y, N, Alt+Y) answers
-// through a click Qt delays by about 100 ms to show the button going down, while Return, Space,
-// Escape, a click and the close box answer at once: without this, a Return 40 ms after a Y would
-// answer first. A button of the box that goes down (under a shortcut's delayed click, Space or the
-// mouse) holds the answer: until it comes up, every other key, press and close request to the box
-// is dropped. A button that comes up without being clicked (the pointer dragged off it) lets go.
-class FirstInputDecides final : public QObject {
+// Keeps the game to the open box, with no modality of Qt's, which a desktop can defeat: a
+// compositor that gives the keyboard to the owner window, a box minimised or moved to another
+// workspace alone, would leave the game blocked behind a box the player cannot reach.
+// - The owner's keys go to the box, whatever window has the keyboard; its own keys (the speeds,
+//   the menus) do nothing. A plain letter is left to the shortcut map first, whose Y and N of the
+//   box find their keys in the Latin group of any layout.
+// - A click on the owner, or the owner being activated or shown, brings the box back to the
+//   front; the owner's close box still ends the game.
+// - The first input the player gives the box decides it. Return, Space, Escape, a click and the
+//   close box answer at once. A button of the box that goes down (under Space or the mouse) holds
+//   the answer: until it comes up, every other key, press and close request to the box is
+//   dropped. A button that comes up without being clicked (the pointer dragged off it) lets go.
+class BoxGuard final : public QObject {
 public:
-    explicit FirstInputDecides(QMessageBox& box) : box_(box) {
+    BoxGuard(QMessageBox& box, QWidget* owner) : QObject(&box), box_(box), owner_(owner) {
         for (QAbstractButton* button : box.buttons()) {
             connect(button, &QAbstractButton::pressed, this, [this, button] {
                 if (held_ == nullptr) {
@@ -73,14 +101,66 @@ public:
         }
         QCoreApplication::instance()->installEventFilter(this);
     }
-    ~FirstInputDecides() override { QCoreApplication::instance()->removeEventFilter(this); }
-    FirstInputDecides(const FirstInputDecides&) = delete;
-    FirstInputDecides& operator=(const FirstInputDecides&) = delete;
+    ~BoxGuard() override { QCoreApplication::instance()->removeEventFilter(this); }
+    BoxGuard(const BoxGuard&) = delete;
+    BoxGuard& operator=(const BoxGuard&) = delete;
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (held_ == nullptr || !inBox(receiver)) {
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (widget == nullptr || !box_.isVisible()) {
             return false;
         }
+        if (owner_ != nullptr && widget->window() == owner_) {
+            return fromOwner(event);
+        }
+        if (held_ != nullptr && (widget == &box_ || box_.isAncestorOf(widget))) {
+            return whileHeld(receiver, event);
+        }
+        return false;
+    }
+
+private:
+    bool fromOwner(QEvent* event) {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() == Qt::NoModifier && !key->text().isEmpty() &&
+                key->text().at(0).isLetter()) {
+                return false;
+            }
+            event->accept(); // no shortcut of the owner's: the press follows, to the box
+            return true;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                           key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                           key->isAutoRepeat(), static_cast<quint16>(key->count()));
+            QWidget* target = box_.focusWidget() != nullptr ? box_.focusWidget() : &box_;
+            QCoreApplication::sendEvent(target, &copy);
+            return true;
+        }
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            bringForward();
+            return true;
+        case QEvent::WindowActivate:
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            bringForward();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    bool whileHeld(QObject* receiver, QEvent* event) {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
@@ -103,13 +183,25 @@ public:
         }
     }
 
-private:
-    [[nodiscard]] bool inBox(QObject* receiver) const {
-        auto* widget = qobject_cast<QWidget*>(receiver);
-        return widget != nullptr && (widget == &box_ || box_.isAncestorOf(widget));
+    // From the event loop, once the owner's own handling of the event is over.
+    void bringForward() {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!box_.isVisible() || (owner_ != nullptr && !owner_->isVisible())) {
+                    return;
+                }
+                if (box_.isMinimized()) {
+                    box_.showNormal();
+                }
+                box_.raise();
+                box_.activateWindow();
+            },
+            Qt::QueuedConnection);
     }
 
     QMessageBox& box_;
+    QPointer<QWidget> owner_;
     QAbstractButton* held_ = nullptr;
 };
 
@@ -149,59 +241,96 @@ void makeRoomForCaption(QMessageBox& box) {
 
 } // namespace
 
-innings::Answer QtMessageBoxes::show(const innings::MessageBox& box) {
+void QtMessageBoxes::open(const innings::MessageBox& box,
+                          std::function<void(innings::Answer)> answered) {
+    cancel();
     // A box of a window already gone, or of none, has no parent; the window flags stay those of
     // a dialog either way.
-    QMessageBox message(owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr);
-    message.setWindowTitle(desktop::qText(box.title));
-    message.setTextFormat(Qt::PlainText);
-    message.setText(QString::fromStdString(box.text));
-    message.setIcon(box.icon == innings::Icon::Question ? QMessageBox::Question
-                                                        : QMessageBox::NoIcon);
-    message.setWindowModality(Qt::ApplicationModal);
+    QWidget* owner = owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr;
+    auto* message = new QMessageBox(owner);
+    box_ = message;
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->setWindowTitle(desktop::qText(box.title));
+    message->setTextFormat(Qt::PlainText);
+    message->setText(QString::fromStdString(box.text));
+    message->setIcon(box.icon == innings::Icon::Question ? QMessageBox::Question
+                                                         : QMessageBox::NoIcon);
+    message->setWindowModality(Qt::NonModal);
     // A caption and a close box only: a box minimised or maximised apart from its window would
-    // leave the game blocked behind it.
-    message.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint);
-    QPushButton* ok = nullptr;
+    // leave the game waiting behind it.
+    message->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowCloseButtonHint);
     QPushButton* yes = nullptr;
-    QPushButton* no = nullptr;
     if (box.buttons == innings::Buttons::Ok) {
-        ok = message.addButton(QMessageBox::Ok);
-        message.setDefaultButton(ok);
-        message.setEscapeButton(ok);
+        QPushButton* ok = message->addButton(QMessageBox::Ok);
+        message->setDefaultButton(ok);
+        message->setEscapeButton(ok);
     } else {
-        yes = message.addButton(QMessageBox::Yes);
-        no = message.addButton(QMessageBox::No);
-        message.setDefaultButton(box.defaultButton == innings::Answer::Yes ? yes : no);
+        yes = message->addButton(QMessageBox::Yes);
+        QPushButton* no = message->addButton(QMessageBox::No);
+        message->setDefaultButton(box.defaultButton == innings::Answer::Yes ? yes : no);
         // The close box of a question answers No.
-        message.setEscapeButton(no);
-    }
-    makeRoomForCaption(message);
-    // The first answer stands: a second press queued behind it (a double-click, a press on
-    // the other button) reaches the box once it is closed, and must not change what it said.
-    // The close box answers before QMessageBox records its escape button, hence the null.
-    bool answered = false;
-    const QAbstractButton* clicked = nullptr;
-    QObject::connect(&message, &QDialog::finished, &message, [&] {
-        if (!answered) {
-            answered = true;
-            clicked = message.clickedButton();
+        message->setEscapeButton(no);
+        // Y and N, from the keys that carry those letters in the Latin group of the player's
+        // layouts (the shortcut map looks there when the active group has no Latin letters),
+        // and from whichever of the game's windows has the keyboard.
+        for (QPushButton* button : {yes, no}) {
+            auto* letter =
+                new QShortcut(QKeySequence(button == yes ? Qt::Key_Y : Qt::Key_N), message, button,
+                              &QPushButton::click, Qt::ApplicationShortcut);
+            letter->setAutoRepeat(false);
         }
-    });
-    {
-        const FirstInputDecides firstInput(message);
-        message.exec();
     }
-    // The keyboard goes back to the window the box belongs to: with no window manager to hand
-    // it on, it would go to the desktop, and the function keys would do nothing until a click.
-    if (QWidget* owner = message.parentWidget(); owner != nullptr && owner->isVisible()) {
-        owner->activateWindow();
+    makeRoomForCaption(*message);
+    new BoxGuard(*message, owner);
+    const int asked = ++asked_;
+    const innings::Buttons buttons = box.buttons;
+    // The first answer stands: a second press queued behind it (a double-click, a press on the
+    // other button) reaches the box once it is closed, and must not change what it said. The
+    // close box answers before QMessageBox records its escape button, hence the null.
+    connect(message, &QDialog::finished, this,
+            [this, message, yes, buttons, asked, answered = std::move(answered)] {
+                if (box_ != message) {
+                    return;
+                }
+                const QAbstractButton* clicked = message->clickedButton();
+                box_ = nullptr;
+                const innings::Answer answer =
+                    clicked != nullptr && clicked == yes ? innings::Answer::Yes
+                    : buttons == innings::Buttons::Ok    ? innings::Answer::Ok
+                                                         : innings::Answer::No;
+                // The keyboard goes back to the window the box belongs to at once: with no
+                // window manager to hand it on, it would go to the desktop.
+                if (QWidget* parent = message->parentWidget();
+                    parent != nullptr && parent->isVisible()) {
+                    if (parent->isMinimized()) {
+                        parent->showNormal();
+                    }
+                    parent->activateWindow();
+                }
+                Q_EMIT closed();
+                // From the event loop, not from inside the box's own handling of the press.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, asked, answered, answer] {
+                        if (asked == asked_) {
+                            answered(answer);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
+    message->show();
+    Q_EMIT opened(message, box);
+}
+
+void QtMessageBoxes::cancel() {
+    ++asked_; // an answer already on its way is dropped
+    if (QMessageBox* open = std::exchange(box_, nullptr)) {
+        open->disconnect(this);
+        open->hide();
+        open->deleteLater();
+        Q_EMIT closed();
     }
-    if (clicked != nullptr && clicked == yes) {
-        return innings::Answer::Yes;
-    }
-    return box.buttons == innings::Buttons::Ok ? innings::Answer::Ok : innings::Answer::No;
 }
 
 } // namespace play

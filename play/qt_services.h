@@ -1,36 +1,63 @@
-// The Qt side of the engine's pause and message boxes.
+// The Qt side of the engine's pauses and message boxes. Neither waits: a pause is a timer of the
+// application's event loop, and a box is shown and answered later, the game itself keeping the
+// rest of its windows from acting behind it.
 #pragma once
 
 #include "innings/services.h"
 
+#include <QMessageBox>
+#include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace play {
 
-// Runs window events until the next one has been handled or the deadline has come, whichever is
-// first, blocking in the event loop meanwhile.
-class QtEventPump final : public innings::EventPump {
+// Wakes the innings from the event loop once the deadline has come on the innings' clock.
+class QtTimer final : public QObject, public innings::Timer {
+    Q_OBJECT
 public:
-    explicit QtEventPump(innings::Clock& clock);
-    void runEventsUntil(innings::Clock::Time deadline) override;
+    explicit QtTimer(innings::Clock& clock);
+    void wakeAt(innings::Clock::Time deadline, std::function<void()> wake) override;
+    void cancel() override;
 
 private:
+    void timedOut();
+    void startFor(innings::Clock::Time deadline);
+
     innings::Clock& clock_;
-    QTimer wake_;
+    QTimer timer_;
+    innings::Clock::Time deadline_{};
+    std::function<void()> wake_;
 };
 
-// Modal message boxes with the given title, plain text, buttons, icon and default button. A box
-// belongs to its owner window, if it has one: the window system keeps it over that window
-// (transient for it on X11, its child toplevel on Wayland) and opens it centred on it.
-class QtMessageBoxes final : public innings::MessageBoxes {
+// Message boxes with the given title, plain text, buttons, icon and default button. A box belongs
+// to its owner window, if it has one: the window system keeps it over that window (transient for
+// it on X11, its child toplevel on Wayland) and opens it centred on it. The box is not modal to
+// Qt, so no desktop can leave the game blocked behind it: while it is open the owner's keys go to
+// the box whichever window has the keyboard, a click on the owner or the owner being activated
+// brings the box back to the front, and the owner's close box still ends the game.
+class QtMessageBoxes final : public QObject, public innings::MessageBoxes {
+    Q_OBJECT
 public:
     void setOwner(QWidget* owner) { owner_ = owner; }
-    innings::Answer show(const innings::MessageBox& box) override;
+    void open(const innings::MessageBox& box,
+              std::function<void(innings::Answer)> answered) override;
+    void cancel() override;
+
+    // The box open now, if one is.
+    [[nodiscard]] QMessageBox* openBox() const { return box_; }
+
+Q_SIGNALS:
+    // A box has been shown (`box`), and is about to be answered or withdrawn.
+    void opened(QMessageBox* box, const innings::MessageBox& asked);
+    void closed();
 
 private:
     QPointer<QWidget> owner_;
+    QPointer<QMessageBox> box_;
+    int asked_ = 0; // counts the boxes opened and withdrawn: a late answer names an old one
 };
 
 // The boxes that `boxes` opens from now on belong to `owner`, if they are the Qt ones.

@@ -7,7 +7,7 @@ namespace play {
 
 struct Services {
     innings::Clock& clock;
-    innings::EventPump& pump;
+    innings::Timer& timer;
     innings::MessageBoxes& messageBoxes;
     innings::RandomSource& random;
 };
