@@ -8,7 +8,7 @@
 #include "host/virtual_time.h"
 #include "play/game_flow.h"
 #include "play/qt_services.h"
-#include "play/virtual_qt_pump.h"
+#include "play/virtual_qt_timer.h"
 #include "windows/layout.h"
 
 #include <QApplication>
@@ -25,7 +25,6 @@ public:
                        const innings::Innings& innings) override {
         if (!saved && innings.wickets() >= 3 && innings.ballno() == 3 && flow != nullptr &&
             flow->scoreboard() != nullptr) {
-            QCoreApplication::processEvents();
             saved = flow->scoreboard()->grab().save(path_);
             flow->scoreboard()->close();
         }
@@ -58,10 +57,10 @@ int main(int argc, char* argv[]) {
 
     host::VirtualClock clock;
     host::ClockFoldedRandom random(20240611, clock);
-    play::VirtualQtPump pump(clock);
+    play::VirtualQtTimer timer(clock);
     play::QtMessageBoxes boxes;
     Photographer photographer(folder.filePath(QStringLiteral("scoreboard.png")));
-    play::GameFlow flow({clock, pump, boxes, random}, &photographer);
+    play::GameFlow flow({clock, timer, boxes, random}, &photographer);
     photographer.flow = &flow;
 
     bool ok = true;
@@ -74,7 +73,10 @@ int main(int argc, char* argv[]) {
     qobject_cast<QPushButton*>(flow.lineUp()->control(desktop::qText(windows::kLineUpContinue)))
         ->click();
     QCoreApplication::processEvents();
+    // The innings is bowled from the event loop; the photographer closes the scoreboard, which
+    // ends it.
     flow.scoreboard()->playButton()->click();
+    QApplication::exec();
     ok = photographer.saved && ok;
     if (!ok) {
         std::fputs("bailsnap_screenshots: a window could not be saved\n", stderr);

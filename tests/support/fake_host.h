@@ -68,34 +68,9 @@ public:
     std::vector<innings::Change> changes;
 };
 
-// Virtual time whose pump can also run scripted "events" at given moments: a speed key, a
-// click, a close box. Each event runs once, inside the first pause that reaches its time.
-class ScriptedPump final : public innings::EventPump {
-public:
-    explicit ScriptedPump(host::VirtualClock& clock) : clock_(clock) {}
-
-    void at(innings::Clock::Time when, std::function<void()> event) {
-        events_.emplace_back(when, std::move(event));
-    }
-    void runEventsUntil(innings::Clock::Time deadline) override {
-        ++waits;
-        for (auto it = events_.begin(); it != events_.end(); ++it) {
-            if (it->first <= deadline) {
-                clock_.advanceTo(it->first);
-                auto event = std::move(it->second);
-                events_.erase(it);
-                event();
-                return;
-            }
-        }
-        clock_.advanceTo(deadline);
-    }
-    int waits = 0;
-
-private:
-    host::VirtualClock& clock_;
-    std::vector<std::pair<innings::Clock::Time, std::function<void()>>> events_;
-};
+// Virtual time that can also run scripted "events" at given moments: a speed key, a click, a
+// close box. Each event runs once, when the clock reaches it during a pause.
+using ScriptedPump = host::VirtualLoop;
 
 struct ShownBox {
     innings::MessageBox box;
@@ -109,7 +84,15 @@ public:
     std::function<void(const innings::MessageBox&)> onShow; // runs while the box is "open"
     std::vector<ShownBox> shown;
 
-    innings::Answer show(const innings::MessageBox& box) override {
+    host::VirtualLoop* loop = nullptr;
+    void open(const innings::MessageBox& box,
+              std::function<void(innings::Answer)> answered) override {
+        loop->post([this, box, answered = std::move(answered)] { answered(answerOf(box)); });
+    }
+    void cancel() override {}
+
+private:
+    innings::Answer answerOf(const innings::MessageBox& box) {
         if (onShow) {
             onShow(box);
         }
@@ -142,6 +125,7 @@ struct Fakes {
     RecordingView view;
     RecordingBoxes boxes;
     RecordingFlow flow;
+    Fakes() { boxes.loop = &pump; }
 };
 
 // The fake host and an innings wired to it.

@@ -6,8 +6,9 @@
 #include "host/virtual_time.h"
 #include "play/game_flow.h"
 #include "play/qt_services.h"
-#include "play/virtual_qt_pump.h"
+#include "play/virtual_qt_timer.h"
 #include "support/fake_host.h"
+#include "support/open_box.h"
 #include "windows/controls.h"
 #include "windows/presets.h"
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-using play::VirtualQtPump;
+using play::VirtualQtTimer;
 
 struct SeenBox {
     QString title;
@@ -46,14 +47,18 @@ public:
     std::function<void()> whileOpen;                 // runs once, in the next box to open
     std::vector<SeenBox> seen;
 
-    innings::Answer show(const innings::MessageBox& box) override {
+    void open(const innings::MessageBox& box,
+              std::function<void(innings::Answer)> answered) override {
+        real_.open(box, std::move(answered));
+        lastOpened_ = real_.openBox();
         QTimer::singleShot(0, qApp, [this] { answerOpenBox(); });
-        return real_.show(box);
     }
+    void cancel() override { real_.cancel(); }
+    void setOwner(QWidget* owner) { real_.setOwner(owner); }
 
 private:
     void answerOpenBox() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* box = real_.openBox();
         ASSERT_NE(box, nullptr) << "no message box is open";
         seen.push_back({box->windowTitle(), box->text(), box->textFormat(), box->icon(),
                         box->standardButtons(), box->standardButton(box->defaultButton())});
@@ -72,6 +77,8 @@ private:
         box->button(answer)->click();
     }
     play::QtMessageBoxes real_;
+    friend QMessageBox* real(AnsweringBoxes& boxes) { return boxes.lastOpened_; }
+    QPointer<QMessageBox> lastOpened_;
 };
 
 // Every ball a single.
@@ -87,10 +94,10 @@ QPushButton* button(QWidget* window, const char* name) {
 class Flow : public ::testing::Test {
 protected:
     host::VirtualClock clock;
-    VirtualQtPump pump{clock};
+    VirtualQtTimer timer{clock};
     AnsweringBoxes boxes;
     fakes::ScriptedRandom random;
-    play::GameFlow flow{{clock, pump, boxes, random}};
+    play::GameFlow flow{{clock, timer, boxes, random}};
 
     void SetUp() override { random.fallback = singles; }
 
@@ -103,6 +110,7 @@ protected:
         button(flow.lineUp(), "Command1")->click();
         QCoreApplication::processEvents();
         windows::Scoreboard* board = flow.scoreboard();
+        boxes.setOwner(board);
         board->activateWindow();
         QCoreApplication::processEvents();
         return board;
@@ -111,9 +119,9 @@ protected:
     // Plays inside the main event loop, as the program does, until the program ends; every
     // pause after that is a fault. Returns the loop's exit code.
     int playUntilEnded(windows::Scoreboard* board, std::function<void()> step) {
-        pump.onWait = [this, step = std::move(step)] {
+        timer.onWait = [this, step = std::move(step)] {
             EXPECT_FALSE(flow.ended()) << "the innings went on after the program ended";
-            if (pump.waits > 100000) {
+            if (timer.waits > 100000) {
                 ADD_FAILURE() << "the program never ended";
                 flow.endProgram();
                 return;
@@ -208,10 +216,10 @@ TEST_F(Flow, playAgainBringsBackAnEmptyLineUpAndTheIntroNeverReturns) {
         }
     };
     board->playButton()->click();
+    ASSERT_TRUE(support::runUntil([&] { return flow.lineUp() != nullptr; }));
 
-    // The handler has returned; the scoreboard goes only now, by Qt's deferred deletion.
-    ASSERT_FALSE(board.isNull());
-    EXPECT_FALSE(board->isVisible());
+    // The scoreboard is let go by Qt's deferred deletion.
+    EXPECT_TRUE(board.isNull() || !board->isVisible());
     deferredDeletes();
     EXPECT_TRUE(board.isNull());
     ASSERT_EQ(boxes.seen.size(), 2U);
@@ -262,6 +270,7 @@ TEST_P(Declare, yesReportsTheScoreAndEndsNoPlaysOn) {
     windows::Scoreboard* board = toScoreboard();
     boxes.answers = {c.answer};
     bool offered = false;
+    bool playedOn = false;
     int oversAtOffer = -1;
     const int rc = playUntilEnded(board, [&] {
         const innings::Innings& innings = *flow.innings();
@@ -273,9 +282,11 @@ TEST_P(Declare, yesReportsTheScoreAndEndsNoPlaysOn) {
                 board->playButton()->click();
             }
             oversAtOffer = innings.oversdone();
-            if (!flow.ended()) {
-                EXPECT_EQ(board->playButton()->text(), QString::fromLatin1(c.captionAfterNo));
-            }
+        } else if (offered && !playedOn) {
+            // The first pause after the answer.
+            playedOn = true;
+            EXPECT_EQ(board->playButton()->text(), QString::fromLatin1(c.captionAfterNo));
+            EXPECT_EQ(innings.oversdone(), oversAtOffer);
         } else if (offered && innings.oversdone() == 5) {
             board->close(); // play went on after a refusal
         }
@@ -373,6 +384,68 @@ TEST_F(Flow, closingTheScoreboardWithAMessageBoxOpenEndsTheProgram) {
     expectNoWindowShown();
 }
 
+struct KeyOnBoardCase {
+    const char* name;
+    Qt::Key key;
+    bool declares;
+};
+
+class KeyOnBoard : public Flow, public ::testing::WithParamInterface<KeyOnBoardCase> {};
+
+// While "Declare?" is open, the scoreboard may have the keyboard (a compositor gives it back on a
+// click): its keys answer the box as the box's own would, and its controls do nothing. Catches a
+// box that only its own window can answer, which leaves the game stuck behind it.
+TEST_P(KeyOnBoard, whileABoxIsOpenTheScoreboardsKeysAnswerItAndItsControlsDoNothing) {
+    const KeyOnBoardCase& c = GetParam();
+    windows::Scoreboard* board = toScoreboard();
+    bool offered = false;
+    int ballsAtOffer = -1;
+    int ballsWhileOpen = -1;
+    boxes.whileOpen = [&] {
+        const innings::Innings& innings = *flow.innings();
+        ballsAtOffer = innings.oversdone() * 6 + innings.ballno();
+        QTest::keyClick(board, Qt::Key_F1);
+        board->playButton()->click();
+        board->declareAction()->trigger();
+        QTest::mouseClick(board->playButton(), Qt::LeftButton);
+        EXPECT_EQ(innings.balldelay(), innings::kPlayBallDelay)
+            << "a speed key acted behind the box";
+        EXPECT_EQ(support::openMessageBox(), real(boxes)) << "a second box opened";
+        QTest::keyClick(board, c.key);
+        ASSERT_TRUE(support::runUntil([&] { return !real(boxes)->isVisible(); }))
+            << "the box did not take the key";
+        ballsWhileOpen = innings.oversdone() * 6 + innings.ballno() - ballsAtOffer;
+    };
+    const int rc = playUntilEnded(board, [&] {
+        const innings::Innings& innings = *flow.innings();
+        if (!offered && innings.oversdone() == 1) {
+            offered = true;
+            board->playButton()->click();
+        } else if (offered && innings.oversdone() == 3) {
+            board->close();
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ballsWhileOpen, 0);
+    if (c.declares) {
+        ASSERT_EQ(boxes.seen.size(), 2U);
+        EXPECT_EQ(boxes.seen[1].title, QStringLiteral("Bailsnap"));
+        EXPECT_EQ(flow.innings()->oversdone(), 1);
+    } else {
+        EXPECT_EQ(boxes.seen.size(), 1U);
+        EXPECT_EQ(flow.innings()->oversdone(), 3) << "the innings did not go on after No";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyOnBoard,
+                         ::testing::Values(KeyOnBoardCase{"N", Qt::Key_N, false},
+                                           KeyOnBoardCase{"Escape", Qt::Key_Escape, false},
+                                           KeyOnBoardCase{"Return", Qt::Key_Return, false},
+                                           KeyOnBoardCase{"Y", Qt::Key_Y, true}),
+                         [](const ::testing::TestParamInfo<KeyOnBoardCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
 TEST_F(Flow, closeBoxesAndExitEndTheProgramBeforeAnyInnings) {
     const std::vector<std::function<void(play::GameFlow&)>> ways{
         [](play::GameFlow& f) { f.intro()->close(); },
@@ -387,7 +460,7 @@ TEST_F(Flow, closeBoxesAndExitEndTheProgramBeforeAnyInnings) {
     };
     for (std::size_t i = 0; i < ways.size(); ++i) {
         SCOPED_TRACE(i);
-        play::GameFlow game({clock, pump, boxes, random});
+        play::GameFlow game({clock, timer, boxes, random});
         game.start();
         QTimer::singleShot(0, qApp, [&] { ways[i](game); });
         EXPECT_EQ(QApplication::exec(), 0);
@@ -487,22 +560,34 @@ TEST(Center, keepsTheCaptionAndCloseBoxOfAFrameLargerThanTheScreenOnIt) {
 
 namespace {
 
-// The real pause: it blocks in the event loop and wakes for the next event, long before a far
-// deadline; a deadline already past handles what is pending and returns.
-TEST(QtEventPump, wakesForTheNextEventAndHandlesWhatIsPending) {
+// The real timer wakes the innings from the event loop, never before its deadline on the
+// innings' clock and never from inside the request; a later request replaces an earlier one, and
+// a request withdrawn never wakes.
+TEST(QtTimer, wakesFromTheEventLoopAtItsDeadlineAndOnlyForTheLatestRequest) {
     host::SteadyClock clock;
-    play::QtEventPump pump(clock);
-    bool handled = false;
-    QTimer::singleShot(0, qApp, [&] { handled = true; });
-    pump.runEventsUntil(clock.now() + std::chrono::hours(1));
-    EXPECT_TRUE(handled);
+    play::QtTimer timer(clock);
+    std::vector<std::string> woken;
+    const innings::Clock::Time asked = clock.now();
+    innings::Clock::Time wokenAt{};
+    timer.wakeAt(asked + std::chrono::hours(1), [&] { woken.emplace_back("hour"); });
+    timer.wakeAt(asked + std::chrono::milliseconds(20), [&] {
+        woken.emplace_back("20 ms");
+        wokenAt = clock.now();
+    });
+    ASSERT_TRUE(support::runUntil([&] { return !woken.empty(); }, 100000000));
+    EXPECT_EQ(woken, std::vector<std::string>{"20 ms"});
+    EXPECT_GE(wokenAt - asked, std::chrono::milliseconds(20));
 
-    handled = false;
-    QTimer::singleShot(0, qApp, [&] { handled = true; });
-    QCoreApplication::sendPostedEvents();
-    pump.runEventsUntil(clock.now() - std::chrono::seconds(1));
-    pump.runEventsUntil(clock.now() - std::chrono::seconds(1));
-    EXPECT_TRUE(handled);
+    woken.clear();
+    timer.wakeAt(clock.now() - std::chrono::seconds(1), [&] { woken.emplace_back("past"); });
+    EXPECT_TRUE(woken.empty()) << "woken from inside the request";
+    ASSERT_TRUE(support::runUntil([&] { return !woken.empty(); }));
+    EXPECT_EQ(woken, std::vector<std::string>{"past"});
+
+    woken.clear();
+    timer.wakeAt(clock.now(), [&] { woken.emplace_back("withdrawn"); });
+    timer.cancel();
+    EXPECT_FALSE(support::runUntil([&] { return !woken.empty(); }, 1000));
 }
 
 // A box belongs to its owner window: its child, transient for it, so that the window system
@@ -513,28 +598,27 @@ TEST(QtMessageBoxes, aBoxBelongsToItsOwnerWindow) {
     owner.show();
     play::QtMessageBoxes boxes;
     boxes.setOwner(&owner);
-    const QMessageBox* seen = nullptr;
-    const QWindow* transientParent = nullptr;
-    Qt::WindowFlags flags;
-    QTimer::singleShot(0, qApp, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        seen = box;
-        transientParent = box->windowHandle()->transientParent();
-        flags = box->windowFlags();
-        EXPECT_EQ(box->parentWidget(), &owner);
-        box->button(QMessageBox::No)->click();
-    });
-    const innings::Answer answer = boxes.show({.title = "Declare?",
-                                               .text = "  Are you sure you want to declare?",
-                                               .buttons = innings::Buttons::YesNo,
-                                               .icon = innings::Icon::Question,
-                                               .defaultButton = innings::Answer::No});
+    std::optional<innings::Answer> answer;
+    boxes.open({.title = "Declare?",
+                .text = "  Are you sure you want to declare?",
+                .buttons = innings::Buttons::YesNo,
+                .icon = innings::Icon::Question,
+                .defaultButton = innings::Answer::No},
+               [&](innings::Answer a) { answer = a; });
+    QMessageBox* box = boxes.openBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->parentWidget(), &owner);
+    EXPECT_EQ(box->windowHandle()->transientParent(), owner.windowHandle());
+    EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(box->windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // Not modal to Qt: nothing the desktop does to the box can leave the owner blocked.
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    box->button(QMessageBox::No)->click();
+    EXPECT_FALSE(answer.has_value()) << "answered from inside the click";
+    ASSERT_TRUE(support::runUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(answer, innings::Answer::No);
-    ASSERT_NE(seen, nullptr);
-    EXPECT_EQ(transientParent, owner.windowHandle());
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 } // namespace
