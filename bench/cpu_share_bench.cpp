@@ -1,8 +1,8 @@
 // CPU used while an innings is bowled in the scoreboard window on the display, as a share of one
-// core, with the game's Qt event pump and, as the baseline, with a pause that spins on
-// processEvents at the same delays. The engine, clock, random source and window are the game's
-// own; the process's CPU time of every thread is sampled over consecutive windows of wall time,
-// after a warm-up, while the innings runs.
+// core, with the game's Qt timer and, as the baseline, with a timer that wakes the innings again
+// and again from the event loop at the same delays. The engine, clock, random source and window are
+// the game's own; the process's CPU time of every thread is sampled over consecutive windows of
+// wall time, after a warm-up, while the innings runs.
 //
 // usage: bench_cpu_share --speed super-fast|normal [--windows N] [--seconds S]
 //                        [--baseline-seconds S] [--warmup S]
@@ -42,7 +42,7 @@ public:
     }
 
     // Measures while `scoreboard` bowls; returns when its innings has ended.
-    void play(windows::Scoreboard& scoreboard) {
+    void play(windows::Scoreboard& scoreboard, bench::Finish& finish) {
         board_ = &scoreboard;
         started_ = false;
         timer_.start(static_cast<int>(plan_.warmup * 1000));
@@ -50,6 +50,7 @@ public:
         QTimer::singleShot(0, &scoreboard,
                            [&scoreboard, speed] { scoreboard.speedAction(speed)->trigger(); });
         scoreboard.playButton()->click();
+        finish.play();
         // An innings that closed before its windows were all measured leaves its open window
         // unmeasured.
         timer_.stop();
@@ -82,7 +83,7 @@ private:
     double wall0_ = 0;
 };
 
-std::vector<double> measure(innings::Clock& clock, innings::EventPump& pump, const Plan& plan) {
+std::vector<double> measure(innings::Clock& clock, innings::Timer& timer, const Plan& plan) {
     host::CoarseClock coarseClock; // as in the game: the draws fold in the coarse clock
     host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), coarseClock);
     bench::AnsweringBoxes boxes(innings::Answer::Yes);
@@ -91,11 +92,11 @@ std::vector<double> measure(innings::Clock& clock, innings::EventPump& pump, con
     while (!sampler.done()) {
         bench::Finish finish;
         windows::Scoreboard scoreboard;
-        play::InningsController controller({clock, pump, boxes, random}, scoreboard, finish,
+        play::InningsController controller({clock, timer, boxes, random}, scoreboard, finish,
                                            finish);
         controller.load({});
         scoreboard.show();
-        sampler.play(scoreboard);
+        sampler.play(scoreboard, finish);
     }
     return shares;
 }
@@ -119,8 +120,8 @@ int main(int argc, char** argv) {
     const double warmup = std::stod(bench::option(argc, argv, "--warmup", "1.5"));
 
     host::SteadyClock clock;
-    play::QtEventPump real(clock);
-    bench::SpinningPump spinning;
+    play::QtTimer real(clock);
+    bench::SpinningTimer spinning;
     const std::vector<double> measured =
         measure(clock, real, {speed, windowsCount, seconds, warmup});
     const std::vector<double> baseline =

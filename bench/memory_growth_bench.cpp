@@ -13,7 +13,7 @@
 #include "host/virtual_time.h"
 #include "play/game_flow.h"
 #include "play/qt_services.h"
-#include "play/virtual_qt_pump.h"
+#include "play/virtual_qt_timer.h"
 #include "qt_bench_support.h"
 #include "windows/intro.h"
 #include "windows/line_up.h"
@@ -40,6 +40,16 @@ double residentKb() {
     return -1;
 }
 
+// The game's open message box, if one is: a window of its own, not modal to Qt.
+QMessageBox* openBox() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
 class Driver {
 public:
     Driver(play::GameFlow& flow, int innings) : flow_(flow), innings_(innings) {
@@ -53,7 +63,7 @@ private:
         if (pending_) {
             return;
         }
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (QMessageBox* box = openBox()) {
             QAbstractButton* answer = box->defaultButton();
             if (QAbstractButton* no = box->button(QMessageBox::No)) {
                 // Only "  Play again?" asks a question here: the driver never declares.
@@ -83,8 +93,7 @@ private:
         }
     }
 
-    // Clicks run from the event loop, not inside this tick: the Play handler bowls the whole
-    // innings, during which the driver must go on answering.
+    // Clicks run from the event loop, not inside this tick, as a player's do.
     template <typename Action> void later(Action action) {
         pending_ = true;
         QTimer::singleShot(0, [this, action] {
@@ -113,10 +122,10 @@ int main(int argc, char** argv) {
     const int innings = std::stoi(bench::option(argc, argv, "--innings", "50"));
 
     host::VirtualClock clock;
-    play::VirtualQtPump pump(clock);
+    play::VirtualQtTimer timer(clock);
     host::ClockFoldedRandom random(1, clock);
     play::QtMessageBoxes boxes;
-    play::GameFlow flow({clock, pump, boxes, random});
+    play::GameFlow flow({clock, timer, boxes, random});
     Driver driver(flow, innings);
     flow.start();
     QApplication::exec();

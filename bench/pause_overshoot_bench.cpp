@@ -1,7 +1,8 @@
 // Pause overshoot: how long after its delay a ball is bowled, for pauses of 0.05 s ("Su&per
-// Fast") in the scoreboard window shown on the display, with the game's Qt event pump and, as the
-// baseline, with a pause that spins on processEvents. Every ball is a dot ball, so that every
-// pause is a ball's; the time of the ball is taken when the engine draws for it.
+// Fast") in the scoreboard window shown on the display, with the game's Qt timer and, as the
+// baseline, with a timer that wakes the innings again and again from the event loop. Every ball is
+// a dot ball, so that every pause is a ball's; the time of the ball is taken when the engine draws
+// for it.
 //
 // usage: bench_pause_overshoot [--pauses N]
 // Prints {"delay_s":..., "overshoot_ms":[...], "baseline_overshoot_ms":[...]}.
@@ -27,15 +28,15 @@ using innings::Clock;
 // to declare once enough balls have been timed.
 class TimingDraws final : public innings::RandomSource {
 public:
-    TimingDraws(Clock& clock, const bench::DeadlineNotingPump& pump, int pauses,
+    TimingDraws(Clock& clock, const bench::DeadlineNotingTimer& timer, int pauses,
                 std::function<void()> done)
-        : clock_(clock), pump_(pump), pauses_(pauses), done_(std::move(done)) {}
+        : clock_(clock), timer_(timer), pauses_(pauses), done_(std::move(done)) {}
 
     int roll(int n) override {
         const bool ball = n == innings::kRandomvar.n || n == innings::kRandomvar2.n ||
                           n == innings::kRandomvar3.n || n == innings::kRandomvar4.n;
         if (ball) {
-            const Clock::Time late = clock_.now() - pump_.deadline();
+            const Clock::Time late = clock_.now() - timer_.deadline();
             // The first pause began at Play's pace, before the speed was chosen.
             if (++balls_ > 1 && static_cast<int>(overshoot.size()) < pauses_) {
                 overshoot.push_back(std::chrono::duration<double, std::milli>(late).count());
@@ -50,15 +51,15 @@ public:
 
 private:
     Clock& clock_;
-    const bench::DeadlineNotingPump& pump_;
+    const bench::DeadlineNotingTimer& timer_;
     int pauses_;
     std::function<void()> done_;
     int balls_ = 0;
 };
 
-std::vector<double> measure(innings::EventPump& pump, int pauses) {
+std::vector<double> measure(innings::Timer& timer, int pauses) {
     host::SteadyClock clock;
-    bench::DeadlineNotingPump noting(pump);
+    bench::DeadlineNotingTimer noting(timer);
     bench::AnsweringBoxes boxes(innings::Answer::Yes); // declares when asked
     bench::Finish finish;
     windows::Scoreboard* board = nullptr;
@@ -70,6 +71,7 @@ std::vector<double> measure(innings::EventPump& pump, int pauses) {
     scoreboard.show();
     QTimer::singleShot(0, [&] { scoreboard.speedAction(innings::Speed::mnussfast)->trigger(); });
     scoreboard.playButton()->click();
+    finish.play();
     return draws.overshoot;
 }
 
@@ -79,8 +81,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int pauses = std::stoi(bench::option(argc, argv, "--pauses", "200"));
     host::SteadyClock clock;
-    play::QtEventPump real(clock);
-    bench::SpinningPump spinning;
+    play::QtTimer real(clock);
+    bench::SpinningTimer spinning;
     const std::vector<double> measured = measure(real, pauses);
     const std::vector<double> baseline = measure(spinning, pauses);
     std::printf("{\"delay_s\":%g,\"overshoot_ms\":%s,\"baseline_overshoot_ms\":%s}\n",

@@ -1,59 +1,99 @@
-// What the Qt benchmarks share: the spinning pause they compare against, stand-ins for the
+// What the Qt benchmarks share: the spinning timer they compare against, stand-ins for the
 // player's answers and the window flow, CPU time, and the JSON they print.
 #pragma once
 
 #include "innings/services.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
 
-// The baseline pause: each call handles what events are pending and returns at once, so the
-// engine's pause loop checks the clock again and again until the delay has passed.
-class SpinningPump final : public innings::EventPump {
+// The baseline pause: the timer wakes the innings at once, again and again from the event loop,
+// so the engine's pause checks the clock over and over until the delay has passed.
+class SpinningTimer final : public QObject, public innings::Timer {
 public:
-    void runEventsUntil(innings::Clock::Time) override { QCoreApplication::processEvents(); }
+    void wakeAt(innings::Clock::Time, std::function<void()> wake) override {
+        const int request = ++request_;
+        QTimer::singleShot(0, this, [this, request, wake = std::move(wake)] {
+            if (request == request_) {
+                wake();
+            }
+        });
+    }
+    void cancel() override { ++request_; }
+
+private:
+    int request_ = 0;
 };
 
 // Notes the deadline of the pause in progress, then lets `inner` wait for it.
-class DeadlineNotingPump final : public innings::EventPump {
+class DeadlineNotingTimer final : public innings::Timer {
 public:
-    explicit DeadlineNotingPump(innings::EventPump& inner) : inner_(inner) {}
-    void runEventsUntil(innings::Clock::Time deadline) override {
+    explicit DeadlineNotingTimer(innings::Timer& inner) : inner_(inner) {}
+    void wakeAt(innings::Clock::Time deadline, std::function<void()> wake) override {
         deadline_ = deadline;
-        inner_.runEventsUntil(deadline);
+        inner_.wakeAt(deadline, std::move(wake));
     }
+    void cancel() override { inner_.cancel(); }
     [[nodiscard]] innings::Clock::Time deadline() const { return deadline_; }
 
 private:
-    innings::EventPump& inner_;
+    innings::Timer& inner_;
     innings::Clock::Time deadline_{};
 };
 
-// A player who answers every question with `answer` and every notice with OK, without a box.
-class AnsweringBoxes final : public innings::MessageBoxes {
+// A player who answers every question with `answer` and every notice with OK, without a box,
+// from the event loop.
+class AnsweringBoxes final : public QObject, public innings::MessageBoxes {
 public:
     explicit AnsweringBoxes(innings::Answer answer) : answer_(answer) {}
-    innings::Answer show(const innings::MessageBox& box) override {
-        return box.buttons == innings::Buttons::Ok ? innings::Answer::Ok : answer_;
+    void open(const innings::MessageBox& box,
+              std::function<void(innings::Answer)> answered) override {
+        const innings::Answer answer =
+            box.buttons == innings::Buttons::Ok ? innings::Answer::Ok : answer_;
+        const int asked = ++asked_;
+        QTimer::singleShot(0, this, [this, asked, answer, answered = std::move(answered)] {
+            if (asked == asked_) {
+                answered(answer);
+            }
+        });
     }
+    void cancel() override { ++asked_; }
 
 private:
     innings::Answer answer_;
+    int asked_ = 0;
 };
 
-// The window flow and the end of the program of a benchmark that plays one innings inside its
-// Play button's handler: the engine unwinds by itself once told that the program has ended.
+// The window flow and the end of the program of a benchmark that plays one innings: `play`
+// runs the event loop until the innings has gone again or the program has ended.
 class Finish final : public innings::WindowFlow, public innings::Termination {
 public:
-    void playAgain() override { finished = true; }
-    void endProgram() override { finished = true; }
+    void playAgain() override { finish(); }
+    void endProgram() override { finish(); }
+    void play() {
+        if (!finished) {
+            loop_.exec();
+        }
+    }
     bool finished = false;
+
+private:
+    void finish() {
+        finished = true;
+        loop_.quit();
+    }
+    QEventLoop loop_;
 };
 
 // CPU time of the whole process, every thread included.

@@ -4,8 +4,9 @@
 #include "host/virtual_time.h"
 #include "play/game_flow.h"
 #include "play/qt_services.h"
-#include "play/virtual_qt_pump.h"
+#include "play/virtual_qt_timer.h"
 #include "support/fake_host.h"
+#include "support/open_box.h"
 #include "support/to_scoreboard.h"
 #include "windows/layout.h"
 
@@ -29,7 +30,7 @@
 
 namespace {
 
-using play::VirtualQtPump;
+using play::VirtualQtTimer;
 
 using innings::Field;
 
@@ -44,14 +45,16 @@ public:
     QStringList titles;
     std::function<void()> whileOpen; // runs in every box before its key
 
-    innings::Answer show(const innings::MessageBox& box) override {
+    void open(const innings::MessageBox& box,
+              std::function<void(innings::Answer)> answered) override {
+        real_.open(box, std::move(answered));
         QTimer::singleShot(0, qApp, [this] { answer(); });
-        return real_.show(box);
     }
+    void cancel() override { real_.cancel(); }
 
 private:
     void answer() {
-        QWidget* box = QApplication::activeModalWidget();
+        QWidget* box = real_.openBox();
         ASSERT_NE(box, nullptr) << "no message box is open";
         titles.push_back(box->windowTitle());
         if (whileOpen) {
@@ -89,10 +92,10 @@ std::function<int(int)> singleThenWicket() {
 class Accessibility : public ::testing::Test {
 protected:
     host::VirtualClock clock;
-    VirtualQtPump pump{clock};
+    VirtualQtTimer timer{clock};
     KeyAnsweredBoxes boxes;
     fakes::ScriptedRandom random;
-    play::GameFlow flow{{clock, pump, boxes, random}};
+    play::GameFlow flow{{clock, timer, boxes, random}};
 
     void SetUp() override { random.fallback = singleThenWicket(); }
 
@@ -153,7 +156,8 @@ TEST_F(Accessibility, aWholeGameIsPlayedFromTheKeyboardAlone) {
     // declared score acknowledged with Return.
     boxes.keys = {{Qt::Key_Return}, {Qt::Key_Y, Qt::AltModifier}, {Qt::Key_Return}};
     int step = 0;
-    pump.onWait = [&] {
+    QString onDeclare;
+    timer.onWait = [&] {
         switch (step++) {
         case 0:
             EXPECT_EQ(openMenu(board, Qt::Key_S), QStringLiteral("&Speed"));
@@ -313,7 +317,7 @@ TEST_F(Accessibility, everyLineUpAndScoreboardAfterPlayAgainIsInTheTree) {
     QTimer lineUpWatch;
     QObject::connect(&lineUpWatch, &QTimer::timeout, [&] {
         windows::LineUp* lineUp = flow.lineUp();
-        if (lineUp == nullptr || lineUp == seenLineUp || QApplication::activeModalWidget()) {
+        if (lineUp == nullptr || lineUp == seenLineUp || support::openMessageBox()) {
             return;
         }
         seenLineUp = lineUp;
@@ -400,12 +404,13 @@ TEST_F(Accessibility, whatIsReadFitsWhatIsShownNow) {
 
     boxes.keys = {{Qt::Key_Return}, {Qt::Key_Return}, {Qt::Key_N, Qt::AltModifier}};
     boxes.whileOpen = [&] {
-        if (QApplication::activeModalWidget()->windowTitle() == QStringLiteral("Innings Closed")) {
+        if (support::openMessageBox()->windowTitle() == QStringLiteral("Innings Closed")) {
             EXPECT_EQ(button->accessibleDescription(), QStringLiteral("The innings is over"));
         }
     };
     int step = 0;
-    pump.onWait = [&] {
+    QString onDeclare;
+    timer.onWait = [&] {
         switch (step++) {
         case 0:
             EXPECT_EQ(button->text(), QStringLiteral("Declare"));
@@ -416,20 +421,21 @@ TEST_F(Accessibility, whatIsReadFitsWhatIsShownNow) {
             board->speedAction(innings::Speed::mnussfast)->trigger();
             EXPECT_EQ(inForce(), QStringList(QStringLiteral("Super Fast")));
             break;
-        case 1: {
-            const QString onDeclare = button->accessibleDescription();
+        case 1:
+            onDeclare = button->accessibleDescription();
             board->declareAction()->trigger(); // No, the box's default
+            break;
+        case 2: // the first pause after the answer
             EXPECT_EQ(button->text(), QStringLiteral("Stop"));
             EXPECT_EQ(button->accessibleDescription(), onDeclare);
             break;
-        }
         default:
             break;
         }
     };
     QTimer::singleShot(0, board, [button] { button->click(); });
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_GE(step, 2);
+    EXPECT_GE(step, 3);
     EXPECT_EQ(boxes.titles,
               QStringList({QStringLiteral("Declare?"), QStringLiteral("Innings Closed"),
                            QStringLiteral("Play Again?")}));

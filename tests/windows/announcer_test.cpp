@@ -3,9 +3,10 @@
 // the figures' names and descriptions, and a tree with nothing unnamed or merely painted in it.
 #include "host/virtual_time.h"
 #include "play/game_flow.h"
-#include "play/virtual_qt_pump.h"
+#include "play/virtual_qt_timer.h"
 #include "speech/announcer.h"
 #include "support/fake_host.h"
+#include "support/recording_qt_boxes.h"
 #include "support/to_scoreboard.h"
 #include "windows/controls.h"
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-using play::VirtualQtPump;
+using play::VirtualQtTimer;
 
 struct Heard {
     QStringList notices;     // said and shown
@@ -66,10 +67,10 @@ QString described(QWidget* w) {
 class Announcements : public ::testing::Test {
 protected:
     host::VirtualClock clock;
-    VirtualQtPump pump{clock};
-    fakes::RecordingBoxes boxes; // all out acknowledged, and No to playing again
+    VirtualQtTimer timer{clock};
+    support::RecordingQtBoxes boxes; // all out acknowledged, and No to playing again
     fakes::ScriptedRandom random;
-    play::GameFlow flow{{clock, pump, boxes, random}};
+    play::GameFlow flow{{clock, timer, boxes, random}};
     Heard h;
 
     void SetUp() override {
@@ -146,7 +147,7 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
     bool speedMenuOpened = false;
     qApp->installEventFilter(&presses);
     int step = 0;
-    pump.onWait = [&] {
+    timer.onWait = [&] {
         ++step;
         const innings::Innings* inn = flow.innings();
         if (step == 1) {

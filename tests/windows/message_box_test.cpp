@@ -2,6 +2,7 @@
 // manager's or Qt's own title bar, with their text, icon and buttons as Qt lays them out, and
 // the width a box already had when its caption fitted.
 #include "play/qt_services.h"
+#include "support/open_box.h"
 
 #include <QApplication>
 #include <QFont>
@@ -27,13 +28,16 @@ Opened open(const innings::MessageBox& box) {
     play::QtMessageBoxes boxes;
     boxes.setOwner(&owner);
     Opened seen;
-    QTimer::singleShot(0, qApp, [&] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(shown, nullptr);
+    bool answered = false;
+    boxes.open(box, [&](innings::Answer) { answered = true; });
+    QCoreApplication::processEvents();
+    QMessageBox* shown = boxes.openBox();
+    EXPECT_NE(shown, nullptr);
+    if (shown != nullptr) {
         seen = {shown->width(), shown->text(), shown->icon(), shown->standardButtons()};
         shown->buttons().front()->click();
-    });
-    boxes.show(box);
+    }
+    EXPECT_TRUE(support::runUntil([&] { return answered; }));
     return seen;
 }
 
