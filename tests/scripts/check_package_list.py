@@ -60,7 +60,8 @@ PROGRAMS = [
     ("ps", LISTEN, "scripts/listen: another Orca of the user"),
 ]
 
-PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
+# Where Debian puts programs; one of the same name in /usr/local would hide a missing package.
+PATH = "/usr/sbin:/usr/bin:/sbin:/bin"
 
 
 def sets_of_the_list():
