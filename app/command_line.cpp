@@ -1,16 +1,13 @@
 #include "command_line.h"
 
+#include "usage.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace app {
 
 namespace {
-
-constexpr const char* kUsage = "usage: bailsnap [--help | --version]\n"
-                               "Watch a cricket innings bowled ball by ball.\n"
-                               "  --help     print this help and exit\n"
-                               "  --version  print the name and version and exit\n";
 
 // One line on what is wrong, and status 2.
 CommandLineAnswer refuse(const std::string& why) {

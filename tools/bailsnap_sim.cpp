@@ -19,7 +19,17 @@ constexpr const char* kHelp =
     "               without it the real clock seeds it\n"
     "  --trace      a JSON line for every ball before its innings' line\n"
     "  --tables     print the engine's outcome tables as JSON and exit\n"
-    "  --help       print this help and exit\n";
+    "  --help       print this help and exit\n"
+    "The simulator never declares: every innings is bowled to all out. An innings line holds\n"
+    "innings (its number), total, wickets, balls (extras included), overs (completed), extras\n"
+    "and its parts byes, legbyes, noballs and wides, runs and howout (eleven each, in batting\n"
+    "order), and fow: [batsman, total] for wickets 1 to 9, as the scoreboard's table has them;\n"
+    "the tenth ends the innings and is on the last-man fields (lmtot, lmhowout, fell).\n"
+    "A trace line holds innings, ball (its number in the innings), draws ([N, value] for each\n"
+    "roll of 1 to N, in order), board: every field of the scoreboard under its control's name\n"
+    "(Total; Label25 and Label26, the scorecard's total and extras; lmtot, the last man's runs;\n"
+    "Command1, the button's caption; and the rest as in innings/board.h), and state: wickets,\n"
+    "oversdone, ballno, bat1onstrike, strikerno, balldelay and appealdelay (in seconds).\n";
 
 // One line on what is wrong, and status 2.
 int refuse(const std::string& why) {

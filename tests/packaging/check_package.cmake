@@ -1,6 +1,6 @@
 # Builds the Debian package from this build and checks it: the same files as the staged install,
 # owned by root with the usual modes, and control fields that declare the Qt libraries the game
-# needs at run time.
+# needs at run time, and nothing but libraries.
 #   cmake -DBUILD_DIR=... -DSTAGE=... -DOUT=... -DBINDIR=... -P check_package.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expected_files.cmake)
@@ -63,5 +63,15 @@ endif()
 foreach(library libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6)
     if(NOT library IN_LIST depended)
         message(FATAL_ERROR "The package does not depend on ${library}: Depends: ${Depends}")
+    endif()
+endforeach()
+# Nothing but the libraries the game links, each from a least version, as dpkg-shlibdeps finds
+# them: a pin to one build of Qt (`qt6-base-abi (= 6.4.2)`, which Qt's private API brings) would
+# keep the package from installing beside any other.
+string(REPLACE ", " ";" relations "${Depends}")
+foreach(relation IN LISTS relations)
+    if(NOT relation MATCHES "^lib[^ ]+( \\(>= [^)]+\\))?$")
+        message(FATAL_ERROR "The package depends on '${relation}', not on a library from a least "
+                            "version: Depends: ${Depends}")
     endif()
 endforeach()

@@ -5,9 +5,13 @@ line naming it, with status 2. The programs a script would go on to run (the bui
 fuzzer, clang-tidy) are stand-ins here that record being called, so a script that starts work
 instead of answering fails; and bootstrap run by a user who is not root, with no sudo, says so.
 
-Usage: check_script_arguments.py SOURCE-DIR
+scripts/play is held to the game itself: it refuses before any work what the game refuses, and
+shows the game's help in its own.
+
+Usage: check_script_arguments.py SOURCE-DIR [GAME]
 """
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -16,6 +20,7 @@ import tempfile
 import unittest
 
 ROOT = None
+GAME = None
 # What a script would run once past its arguments.
 WORK = ["cmake", "ctest", "cpack", "ninja", "apt-get", "sudo", "dpkg-query", "run-clang-tidy",
         "gnuplot", "Xvfb", "orca", "espeak-ng"]
@@ -38,6 +43,7 @@ CASES = [
     ("scripts/package", ["out", "more"], {}, 2, "'more'"),
     ("scripts/tidy", [], {"BAILSNAP_WINDOWS": "yes"}, 2, "'yes'"),
     ("scripts/play", ["--help"], {}, 0, "bailsnap --help"),
+    ("scripts/play", ["--version", "--help"], {}, 2, "'--help' after --version"),
     ("scripts/bench", ["--help"], {}, 0, "docs/performance.md"),
     ("scripts/fuzz", ["--help"], {}, 0, "BAILSNAP_FUZZ_SECONDS"),
 ]
@@ -74,7 +80,10 @@ class ScriptArguments(unittest.TestCase):
             os.remove(self.called)
         done = subprocess.run([os.path.join(ROOT, script), *arguments], capture_output=True,
                               text=True, env=env, cwd=self.folder, timeout=60, check=False)
-        called = open(self.called).read() if os.path.exists(self.called) else ""
+        called = ""
+        if os.path.exists(self.called):
+            with open(self.called) as f:
+                called = f.read()
         return done, called
 
     def check(self, script, arguments, environment, status, word):
@@ -95,10 +104,32 @@ class ScriptArguments(unittest.TestCase):
         for script in scripts():
             with self.subTest(script=script, arguments="--help"):
                 self.check(script, ["--help"], {}, 0, "")
-            # The play script hands its arguments to the game, which refuses them itself.
-            if script != "scripts/play":
-                with self.subTest(script=script, arguments="--bogus"):
-                    self.check(script, ["--bogus"], {}, 2, "'--bogus'")
+            with self.subTest(script=script, arguments="--bogus"):
+                self.check(script, ["--bogus"], {}, 2, "'--bogus'")
+
+    def test_play_refuses_what_the_game_refuses_and_passes_on_the_rest(self):
+        # Catches scripts/play installing and building everything for an argument the game then
+        # refuses, refusing one the game takes, or hiding the game's help behind its own. The
+        # scripts' common -h is the script's help alone, and is not asked of the game.
+        if GAME is None:
+            self.skipTest("no game in this build")
+        for arguments in [["--help"], ["--version"], ["--bogus"], ["x"], [""], ["-"],
+                          ["--Version"], ["--help=1"], ["--he.p"], ["--version", "--help"],
+                          ["--help", "x"], ["--version", "--version"]]:
+            with self.subTest(arguments=arguments):
+                game = subprocess.run([GAME, *arguments], capture_output=True, text=True,
+                                      timeout=60, check=False)
+                done, called = self.run_script("scripts/play", arguments)
+                if game.returncode == 2:
+                    # The argument the game names, in quotes.
+                    named = re.search("'[^']*'", game.stderr).group(0)
+                    self.check("scripts/play", arguments, {}, 2, named)
+                elif arguments == ["--help"]:
+                    self.assertEqual((done.returncode, called), (0, ""), done.stderr)
+                    self.assertIn(game.stdout, done.stdout)
+                else:
+                    self.assertEqual(game.returncode, 0, game.stderr)
+                    self.assertNotEqual(called, "", "it did not go on to install and build")
 
     def test_refuses_bad_values_in_one_line_naming_them(self):
         # Catches a value taken as 0 or as unlimited, a missing value read as the next option,
@@ -132,4 +163,5 @@ def stub(folder, name, body):
 
 if __name__ == "__main__":
     ROOT = os.path.abspath(sys.argv.pop(1))
+    GAME = sys.argv.pop(1) if len(sys.argv) > 1 else None
     unittest.main()

@@ -6,6 +6,7 @@ themselves and with their trace, a seed replays, --tables prints tables that cov
 Usage: check_simulator_output.py PATH-TO-bailsnap-sim
 """
 import json
+import re
 import subprocess
 import sys
 import unittest
@@ -130,6 +131,13 @@ class SimulatorOutput(unittest.TestCase):
         done = subprocess.run([SIM, "--help"], capture_output=True, text=True, check=False)
         self.assertEqual((done.returncode, done.stderr), (0, ""))
         self.assertTrue(done.stdout.startswith("usage: bailsnap-sim"))
+        # Catches a field of the output that the help does not tell of.
+        said = set(re.findall(r"\w+", done.stdout))
+        trace, innings = lines_of("--seed", "3", "--trace")[-2:]
+        for key in [*innings, *trace, *trace["state"], "Label25", "Command1", "lmtot"]:
+            with self.subTest(key=key):
+                self.assertIn(key, said)
+                self.assertIn(key, {*innings, *trace, *trace["state"], *trace["board"]})
         for args, named in ((["--innings", "0"], "'0'"), (["--innings", "x"], "'x'"),
                             (["--seed", "-1"], "'-1'"), (["--seed", "1e3"], "'1e3'"),
                             (["--speed"], "'--speed'"), (["--innings"], "--innings needs"),
