@@ -154,7 +154,7 @@ def cpu_rows(results):
                     f"{spread(shares, pct)} over {len(shares)} windows of 5 s")
         rows.append(Row(f"CPU of the running game, share of one core, at \"{data['speed']}\" "
                         f"({data['note']})", f"≤ {target:g}%", spread(real, pct),
-                        f"pause spinning on processEvents: {spread(spin, pct)}; "
+                        f"timer spinning on the event loop: {spread(spin, pct)}; "
                         f"{ratio:.0f}× more", statistics.median(real) <= target, note,
                         f"CPU share at \"{data['speed']}\""))
     return rows
@@ -167,11 +167,11 @@ def overshoot_rows(results):
     real = data["overshoot_ms"]
     spin = data["baseline_overshoot_ms"]
     med, p99 = statistics.median(real), percentile(real, 99)
-    return [Row(f"pause overshoot, {len(real)} pauses of {data['delay_s']:g} s on the real Qt pump "
+    return [Row(f"pause overshoot, {len(real)} pauses of {data['delay_s']:g} s on the real Qt timer "
                 "(time past the delay at which the ball is bowled)",
                 "median ≤ 1 ms, 99th percentile ≤ 5 ms",
                 f"median {ms3(med)}, p99 {ms3(p99)}, max {ms3(max(real))}",
-                f"spinning pause: median {ms3(statistics.median(spin))}, "
+                f"spinning timer: median {ms3(statistics.median(spin))}, "
                 f"p99 {ms3(percentile(spin, 99))}, max {ms3(max(spin))}",
                 med <= 1.0 and p99 <= 5.0)]
 
