@@ -1,5 +1,6 @@
 #include "play/innings_controller.h"
 
+#include "desktop/text.h"
 #include "speech/announcer.h"
 #include "windows/scoreboard.h"
 
@@ -14,12 +15,23 @@ void InningsController::View::changed(const innings::Change& change) {
     }
 }
 
+innings::Answer InningsController::AnnouncedBoxes::show(const innings::MessageBox& box) {
+    if (view_.announcer != nullptr) {
+        view_.announcer->boxOpened(desktop::qText(box.text));
+    }
+    const innings::Answer answer = boxes_.show(box);
+    if (view_.announcer != nullptr) {
+        view_.announcer->boxClosed();
+    }
+    return answer;
+}
+
 InningsController::InningsController(const Services& services, windows::Scoreboard& scoreboard,
                                      innings::WindowFlow& flow, innings::Termination& termination,
                                      innings::BallObserver* observer)
-    : QObject(nullptr), view_(scoreboard), observer_(observer),
-      innings_({&view_, services.clock, services.pump, services.messageBoxes, flow, termination,
-                services.random},
+    : QObject(nullptr), view_(scoreboard), boxes_(services.messageBoxes, view_),
+      observer_(observer),
+      innings_({&view_, services.clock, services.pump, boxes_, flow, termination, services.random},
                this) {
     using windows::Scoreboard;
     view_.announcer = new speech::ScoreboardAnnouncer(scoreboard, innings_, services.clock, this);

@@ -55,7 +55,20 @@ private:
         windows::Scoreboard& board_;
     };
 
+    // The host's boxes, with the announcer told of each as it opens and once it is answered.
+    class AnnouncedBoxes final : public innings::MessageBoxes {
+    public:
+        AnnouncedBoxes(innings::MessageBoxes& boxes, const View& view)
+            : boxes_(boxes), view_(view) {}
+        innings::Answer show(const innings::MessageBox& box) override;
+
+    private:
+        innings::MessageBoxes& boxes_;
+        const View& view_;
+    };
+
     View view_;
+    AnnouncedBoxes boxes_;
     innings::BallObserver* observer_;
     innings::Innings innings_;
 };
