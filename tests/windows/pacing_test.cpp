@@ -33,6 +33,7 @@ struct Heard {
     QString text;
     Urgency urgency;
     Clock::Time began;
+    bool hurried = false;
 };
 
 // Says each utterance for `perWord` a word; what it has begun is heard. Like a server, it tells
@@ -115,7 +116,7 @@ private:
         const Utterance u = queued_.front();
         queued_.pop_front();
         speaking_ = u.id;
-        heard.push_back({u.text, u.urgency, clock_.now_});
+        heard.push_back({u.text, u.urgency, clock_.now_, u.hurried});
         begun_.push_back(u.id);
         // Hurried, at about 235 words a minute for 175.
         const Clock::Time perWord = u.hurried ? perWord_ * 3 / 4 : perWord_;
@@ -273,6 +274,30 @@ TEST_F(Pacing, theSameKeyTwiceWithinASecondIsAnsweredOnce) {
     announcer.answer(situation(15), key); // something else was asked between
     voice.passTo(20s);
     EXPECT_EQ(heard(), (QStringList{situation(12), situation(14), speed, situation(15)}));
+}
+
+// Catches an announcer deaf to the speed: while the play is too quick to tell ball by ball its
+// news is said faster than the player's rate, and at a ball a second a lone wicket at it; an
+// answer never is.
+TEST_F(Pacing, newsIsHurriedOnlyWhileThePlayIsQuick) {
+    const struct {
+        bool brisk;
+        bool hurried;
+    } paces[] = {{true, true}, {false, false}};
+    Clock::Time at{};
+    for (const auto& pace : paces) {
+        announcer.setBrisk(pace.brisk);
+        at += 10s;
+        voice.passTo(at);
+        announcer.announce(QStringLiteral("Out! A bowled for 3, 40 for 1."), Rank::Highlight);
+        at += 10s;
+        voice.passTo(at);
+        announcer.answer(QStringLiteral("40 for 1 after 7 overs %1.").arg(pace.brisk));
+        voice.passTo(at + 10s);
+        ASSERT_GE(voice.heard.size(), 2U);
+        EXPECT_EQ(voice.heard.rbegin()[1].hurried, pace.hurried) << pace.brisk;
+        EXPECT_FALSE(voice.heard.back().hurried) << "an answer";
+    }
 }
 
 struct InningsCase {
