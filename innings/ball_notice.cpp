@@ -140,11 +140,12 @@ Notice ballNotice(const BallOutcome& ball, const Board& board, Detail detail) {
             reached.push_back(milestoneWords(m) + " for " + batsmanName(board, ball.striker));
         });
     }
-    brief.insert(brief.end(), reached.begin(), reached.end());
-    // The total's fifties are left out of the brief: the latest news tells the total.
+    // The total's fifties stay in the brief: told with later news, they would be heard nowhere
+    // else, and the latest news tells the total only as it stands then.
     passedFifties(total - ball.runsScored, total, [&](int m) {
         reached.push_back((m == 50 ? std::string("fifty") : std::to_string(m)) + " up");
     });
+    brief.insert(brief.end(), reached.begin(), reached.end());
     if (!reached.empty()) {
         parts.insert(parts.end(), reached.begin(), reached.end());
         notice.rank = Rank::Highlight;

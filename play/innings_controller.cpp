@@ -1,5 +1,6 @@
 #include "play/innings_controller.h"
 
+#include "desktop/text.h"
 #include "speech/announcer.h"
 #include "windows/scoreboard.h"
 
@@ -39,11 +40,26 @@ void InningsController::GuardedTimer::wakeAt(innings::Clock::Time deadline,
     timer_.wakeAt(deadline, [this, wake = std::move(wake)] { controller_.run(wake); });
 }
 
+// The announcer says the box's question and the score as it opens, so that no key pressed in
+// the box can cut them before they are heard.
 void InningsController::GuardedBoxes::open(const innings::MessageBox& box,
                                            std::function<void(innings::Answer)> answered) {
+    if (controller_.view_.announcer != nullptr) {
+        controller_.view_.announcer->boxOpened(desktop::qText(box.text));
+    }
     boxes_.open(box, [this, answered = std::move(answered)](innings::Answer answer) {
+        if (controller_.view_.announcer != nullptr) {
+            controller_.view_.announcer->boxClosed();
+        }
         controller_.run([&answered, answer] { answered(answer); });
     });
+}
+
+void InningsController::GuardedBoxes::cancel() {
+    if (controller_.view_.announcer != nullptr) {
+        controller_.view_.announcer->boxClosed();
+    }
+    boxes_.cancel();
 }
 
 void InningsController::load(const innings::Names& names) {

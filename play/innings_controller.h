@@ -45,7 +45,8 @@ Q_SIGNALS:
 private:
     template <typename Handler> void run(Handler handler);
 
-    // The host's timer and boxes, with every call back into the innings run as a handler is.
+    // The host's timer and boxes, with every call back into the innings run as a handler is, and
+    // the announcer told of each box as it opens and once it is answered.
     class GuardedTimer final : public innings::Timer {
     public:
         GuardedTimer(InningsController& controller, innings::Timer& timer)
@@ -63,7 +64,7 @@ private:
             : controller_(controller), boxes_(boxes) {}
         void open(const innings::MessageBox& box,
                   std::function<void(innings::Answer)> answered) override;
-        void cancel() override { boxes_.cancel(); }
+        void cancel() override;
 
     private:
         InningsController& controller_;

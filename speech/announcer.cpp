@@ -3,10 +3,12 @@
 #include "desktop/text.h"
 #include "innings/innings.h"
 #include "speech/notice_voice.h"
+#include "speech/screen_reader.h"
 #include "windows/layout.h"
 #include "windows/menu_item_accessible.h"
 #include "windows/scoreboard.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -53,61 +55,125 @@ bool isLook(const innings::FieldRow& row) {
            row.aspect == innings::Aspect::Visible;
 }
 
+// Whether the player has silenced the game's own voice (its key), for the whole program.
+bool gameVoiceSilenced = false;
+
+// Orca's own voice as it first starts, with nothing saved: rate 50, pitch 5 and volume 10 on
+// its scales, which it gives the server as 2, 10 and 100.
+ReaderVoice withReaderDefaults(ReaderVoice voice) {
+    voice.rate = voice.rate.value_or(2);
+    voice.pitch = voice.pitch.value_or(10);
+    voice.volume = voice.volume.value_or(100);
+    return voice;
+}
+
+// Roughly how long the screen reader takes to say a notice, which it never tells: the role it
+// names first, then the words, about three a second at the server's rate 0 and faster or slower
+// with the player's rate (the speech server's voices run from about half to three times as
+// fast across its scale).
+innings::Clock::Time reckonedTime(const QString& text, std::optional<int> rate) {
+    using namespace std::chrono;
+    const auto words = static_cast<double>(text.count(u' ') + 1);
+    const double r = std::clamp(rate.value_or(0), -100, 100) / 100.0;
+    const double pace = r >= 0 ? 1.0 + 2.0 * r : 1.0 + 0.5 * r;
+    return duration_cast<innings::Clock::Time>(800ms + duration<double>(0.33 * words / pace));
+}
+
 constexpr std::string_view kButtonAfterClose = "Innings over";
 constexpr const char* kDeclareDescription =
     "Asks whether to declare the innings, and declares it on Yes";
 constexpr const char* kClosedDescription = "The innings is over";
 constexpr const char* kSpeedInForce = "The speed in force";
+constexpr const char* kVoiceOff =
+    "The game's voice is off: its news is shown in braille. F8 brings the voice back.";
+constexpr const char* kVoiceOn = "The game's voice is on.";
 constexpr const char* kStartingPace = "Speed: a ball every second, as every innings starts";
 
 } // namespace
 
 Announcer::Announcer(QWidget* host, innings::Clock* clock)
-    : clock_(clock), host_(host), notices_(new NoticeVoice(host, clock)) {}
+    : clock_(clock), host_(host), reader_(&ScreenReader::session()),
+      notices_(new NoticeVoice(host)), wake_(new QTimer(&listening_)) {
+    wake_->setSingleShot(true);
+    QObject::connect(wake_, &QTimer::timeout, &listening_, [this] { next(); });
+    QObject::connect(reader_, &ScreenReader::runningChanged, &listening_, [this](bool running) {
+        if (!running) {
+            forgetAll();
+        }
+    });
+}
 
 Announcer::Announcer(Voice& voice, innings::Clock* clock, QWidget* brailleHost)
-    : clock_(clock), voice_(&voice) {
+    : clock_(clock), given_(&voice), wake_(new QTimer(&listening_)) {
+    wake_->setSingleShot(true);
+    QObject::connect(wake_, &QTimer::timeout, &listening_, [this] { next(); });
     if (brailleHost != nullptr) {
-        braille_ = new NoticeVoice(brailleHost, nullptr, Presentation::Brailled);
+        braille_ = new NoticeVoice(brailleHost, Presentation::Brailled);
     }
     listen(voice);
 }
 
 Announcer::~Announcer() = default;
 
-Voice& Announcer::voice() {
-    if (voice_ == nullptr) {
-        // A sighted player's game says nothing aloud: the server speaks only for a screen
-        // reader's user, and the notices are read only by a screen reader. A player who has
-        // turned the reader's speech off reads the notices in braille.
-        const ReaderVoice reader = playerReaderVoice(QCoreApplication::applicationName());
-        Voice* server = QAccessible::isActive() && reader.speaks ? serverVoice() : nullptr;
-        if (server != nullptr && host_ != nullptr) {
-            server->follow(reader);
-            braille_ = new NoticeVoice(host_, nullptr, Presentation::Brailled);
-        }
-        voice_ = server != nullptr ? server : notices_.data();
-        listen(*voice_);
+bool Announcer::voiceSilenced() {
+    return gameVoiceSilenced;
+}
+
+void Announcer::silenceVoice(bool silenced) {
+    gameVoiceSilenced = silenced;
+}
+
+Announcer::Route Announcer::route() {
+    if (given_ != nullptr) {
+        return Route::Given;
     }
-    return *voice_;
+    // A sighted player's game says nothing: neither the server nor the notices have anyone to
+    // speak for.
+    if (reader_ == nullptr || !reader_->running()) {
+        return Route::Nobody;
+    }
+    if (!readerVoice_) {
+        readerVoice_ = withReaderDefaults(playerReaderVoice(QCoreApplication::applicationName()));
+    }
+    if (gameVoiceSilenced || !readerVoice_->speaks) {
+        return Route::Braille;
+    }
+    return server() != nullptr ? Route::Server : Route::Reader;
+}
+
+Voice* Announcer::server() {
+    if (!serverAsked_) {
+        serverAsked_ = true;
+        // A player who wants the screen reader to say the notices asks for it.
+        if (qEnvironmentVariable("BAILSNAP_SPEECH") != QLatin1String("screen-reader")) {
+            server_ = serverVoice();
+        }
+        if (server_ != nullptr) {
+            server_->follow(*readerVoice_);
+            listen(*server_);
+        }
+    }
+    return server_;
 }
 
 innings::Clock::Time Announcer::now() const {
     return clock_ != nullptr ? clock_->now() : innings::Clock::Time{};
 }
 
-void Announcer::began(int id) {
-    speaking_ = id;
-    for (Utterance& u : given_) {
-        u.begun = u.begun || u.id == id;
-    }
-    next();
+void Announcer::listen(Voice& voice) {
+    Voice* by = &voice;
+    QObject::connect(by, &Voice::began, &listening_, [this, by](int id) { began(by, id); });
+    QObject::connect(by, &Voice::ended, &listening_,
+                     [this, by](int id, bool whole) { ended(by, id, whole); });
 }
 
-void Announcer::listen(Voice& voice) {
-    QObject::connect(&voice, &Voice::began, &listening_, [this](int id) { began(id); });
-    QObject::connect(&voice, &Voice::ended, &listening_,
-                     [this](int id, bool whole) { ended(id, whole); });
+void Announcer::began(Voice* by, int id) {
+    speaking_ = id;
+    speakingBy_ = by;
+    for (Utterance& u : uttered_) {
+        u.begun = u.begun || (u.by == by && u.id == id);
+    }
+    next();
 }
 
 void Announcer::announce(const innings::Notice& notice) {
@@ -129,6 +195,9 @@ void Announcer::announce(const QString& text, innings::Rank rank) {
 }
 
 void Announcer::tell(const QString& text, innings::Rank rank, const QString& brief, bool closes) {
+    if (route() == Route::Nobody) {
+        return;
+    }
     if (rank == innings::Rank::Highlight) {
         important_.push_back({text, brief, now(), closes});
     } else {
@@ -138,92 +207,286 @@ void Announcer::tell(const QString& text, innings::Rank rank, const QString& bri
     next();
 }
 
-void Announcer::answer(const QString& text) {
-    if (text.isEmpty() || std::any_of(given_.begin(), given_.end(), [&](const Utterance& u) {
-            return u.kind == Kind::Answer && u.text == text;
-        })) {
+void Announcer::answer(const QString& text, int topic) {
+    if (text.isEmpty() ||
+        std::any_of(uttered_.begin(), uttered_.end(),
+                    [&](const Utterance& u) { return u.kind == Kind::Answer && u.text == text; }) ||
+        std::any_of(waiting_.begin(), waiting_.end(),
+                    [&](const Waiting& w) { return w.text == text; })) {
+        return;
+    }
+    // A key pressed twice, with a ball between that changed the words.
+    if (topic != 0 && topic == lastTopic_ && clock_ != nullptr &&
+        now() - lastTopicAt_ < kAskedAgain) {
+        return;
+    }
+    lastTopic_ = topic;
+    lastTopicAt_ = now();
+    logged("answer", text);
+    ask(text, topic, false, false);
+}
+
+void Announcer::question(const QString& text) {
+    if (text.isEmpty()) {
         return;
     }
     logged("answer", text);
+    ask(text, 0, true, true);
+}
+
+void Announcer::questionAnswered() {
+    std::erase_if(waiting_, [](const Waiting& w) { return w.question; });
+    settle();
+    if (Utterance* s = speaking(); s != nullptr && s->question) {
+        cut(*s);
+    }
+    next();
+}
+
+void Announcer::ask(const QString& text, int topic, bool behindNews, bool question) {
     routine_.clear();
+    if (route() == Route::Nobody) {
+        return;
+    }
+    settle();
+    const bool newsSaid = std::any_of(uttered_.begin(), uttered_.end(),
+                                      [](const Utterance& u) { return u.kind == Kind::Important; });
+    // A box follows the news that led to it; and news that has waited its time is not cut
+    // again: the answer comes after it.
+    if (behindNews ? !important_.empty() || newsSaid : newsOverdue()) {
+        // The same question asked again waits in its place with its newer words.
+        std::erase_if(waiting_,
+                      [topic](const Waiting& w) { return topic != 0 && w.topic == topic; });
+        waiting_.push_back({text, topic, question});
+        cutShort(Kind::Answer);
+        next();
+        return;
+    }
     // Said at once, as a key cuts a screen reader's speech: routine news is dropped, an
     // earlier answer cut short, and important news told again after it.
-    cutShort(Kind::Answer);
-    voice().hurry(false);
-    // Behind what important news the voice says now, and ahead of any still to come.
-    say(text, Kind::Answer);
+    cutShort(Kind::Important);
+    if (Voice* own = route() == Route::Given ? given_.data() : server_.data()) {
+        own->hurry(false);
+    }
+    say(text, Kind::Answer, now(), question);
+}
+
+Announcer::Utterance* Announcer::speaking() {
+    const auto it = std::find_if(uttered_.begin(), uttered_.end(), [this](const Utterance& u) {
+        return u.by == speakingBy_ && u.id == speaking_;
+    });
+    return it != uttered_.end() ? &*it : nullptr;
 }
 
 void Announcer::cutShort(Kind upTo) {
-    const auto it = std::find_if(given_.begin(), given_.end(),
-                                 [this](const Utterance& u) { return u.id == speaking_; });
-    if (it != given_.end() && (it->kind == Kind::Routine || upTo == Kind::Answer)) {
-        voice().stop();
+    // Routine news gives way to answers, and answers to important news.
+    const auto weight = [](Kind k) { return k == Kind::Routine ? 0 : k == Kind::Answer ? 1 : 2; };
+    if (Utterance* s = speaking(); s != nullptr && weight(s->kind) <= weight(upTo)) {
+        cut(*s);
     }
 }
 
-void Announcer::say(const QString& text, Kind kind) {
-    const int id = voice().say(text, kind == Kind::Routine     ? Urgency::Routine
-                                     : kind == Kind::Important ? Urgency::Important
-                                                               : Urgency::Answer);
-    if (id != 0) {
-        given_.push_back({id, kind, text, id == speaking_});
+void Announcer::cut(Utterance& u) {
+    if (!u.reckoned) {
+        u.by->stop(); // the voice tells it ended, cut
+        return;
+    }
+    // The screen reader is cut by the next notice it is given.
+    const Utterance was = u;
+    uttered_.erase(uttered_.begin() + (&u - uttered_.data()));
+    speaking_ = 0;
+    speakingBy_ = nullptr;
+    if (was.kind == Kind::Important) {
+        important_.insert(important_.begin(), {was.text, was.text, was.at});
+    }
+}
+
+void Announcer::forgetAll() {
+    important_.clear();
+    routine_.clear();
+    waiting_.clear();
+    for (Utterance& u : uttered_) {
+        if (!u.reckoned && u.by == speakingBy_ && u.id == speaking_) {
+            u.by->stop();
+        }
+    }
+    std::erase_if(uttered_, [](const Utterance& u) { return u.reckoned; });
+}
+
+void Announcer::say(const QString& text, Kind kind, innings::Clock::Time at, bool question,
+                    bool waited) {
+    const Route r = route();
+    const Urgency urgency = kind == Kind::Routine     ? Urgency::Routine
+                            : kind == Kind::Important ? Urgency::Important
+                                                      : Urgency::Answer;
+    if (r == Route::Nobody) {
+        return;
+    }
+    const auto brailled = [this, &text] {
+        if (braille_ == nullptr && host_ != nullptr) {
+            braille_ = new NoticeVoice(host_, Presentation::Brailled);
+        }
         if (braille_ != nullptr) {
             braille_->say(text, Urgency::Answer);
         }
+    };
+    if (r == Route::Braille) {
+        // Every notice: a braille display shows each at once, and nothing is said.
+        brailled();
+        return;
     }
+    if (r == Route::Given || r == Route::Server) {
+        Voice* voice = r == Route::Given ? given_.data() : server_.data();
+        if (const int id = voice->say(text, urgency); id != 0) {
+            uttered_.push_back({voice,
+                                id,
+                                kind,
+                                text,
+                                at,
+                                {},
+                                voice == speakingBy_ && id == speaking_,
+                                false,
+                                question,
+                                waited});
+            brailled();
+            return;
+        }
+        if (r == Route::Given) {
+            return;
+        }
+        // The server did not take it: the screen reader says it meanwhile.
+    }
+    const int id = notices_->say(text, urgency);
+    if (clock_ == nullptr) {
+        return; // with no time to reckon by, every notice is over at once
+    }
+    const innings::Clock::Time ends = now() + reckonedTime(text, readerVoice_->rate);
+    uttered_.push_back({notices_.data(), id, kind, text, at, ends, true, true, question, waited});
+    speaking_ = id;
+    speakingBy_ = notices_.data();
+    wakeAt(ends);
 }
 
-void Announcer::ended(int id, bool whole) {
-    const auto it =
-        std::find_if(given_.begin(), given_.end(), [id](const Utterance& u) { return u.id == id; });
-    if (it == given_.end()) {
+void Announcer::ended(Voice* by, int id, bool whole) {
+    const auto it = std::find_if(uttered_.begin(), uttered_.end(),
+                                 [by, id](const Utterance& u) { return u.by == by && u.id == id; });
+    if (it == uttered_.end()) {
         return; // another window's
     }
     // Important news cut short for an answer is told again, first, once the answer is said.
     if (!whole && it->kind == Kind::Important) {
-        important_.insert(important_.begin(), {it->text, it->text, now()});
+        important_.insert(important_.begin(), {it->text, it->text, it->at});
     }
-    given_.erase(it);
+    uttered_.erase(it);
     next();
 }
 
+void Announcer::settle() {
+    const innings::Clock::Time t = now();
+    std::erase_if(uttered_, [this, t](const Utterance& u) {
+        const bool over = u.reckoned && u.ends <= t;
+        if (over && u.by == speakingBy_ && u.id == speaking_) {
+            speaking_ = 0;
+            speakingBy_ = nullptr;
+        }
+        return over;
+    });
+}
+
+void Announcer::wakeAt(innings::Clock::Time at) {
+    // Without an event loop (a test that drives the voice's events itself) nothing can wake.
+    if (clock_ == nullptr || QAbstractEventDispatcher::instance() == nullptr) {
+        return;
+    }
+    using namespace std::chrono;
+    const auto in = std::max(0L, static_cast<long>(ceil<milliseconds>(at - now()).count()));
+    if (!wake_->isActive() || wake_->remainingTime() > in) {
+        wake_->start(static_cast<int>(std::min(in, 600000L)));
+    }
+}
+
+bool Announcer::newsOverdue() const {
+    const innings::Clock::Time t = now();
+    if (!important_.empty() && t - important_.front().at >= kImportantDue) {
+        return true;
+    }
+    return std::any_of(uttered_.begin(), uttered_.end(), [&](const Utterance& u) {
+        return u.kind == Kind::Important && t - u.at >= kImportantDue;
+    });
+}
+
+void Announcer::sayNews() {
+    // The latest in full, with the score; those before it in brief.
+    QStringList said;
+    for (const News& news : important_) {
+        const QString& words = &news == &important_.back() ? news.text : news.brief;
+        if (!words.isEmpty()) {
+            said.push_back(words);
+        }
+    }
+    const innings::Clock::Time at = important_.front().at;
+    // News that has waited, waits behind other news or has more with it is said faster, to
+    // catch up; so is all news of play too quick to tell ball by ball.
+    const bool hurried =
+        brisk_ || important_.size() > 1 || !uttered_.empty() || now() - at > kRoutineFresh;
+    if (Voice* own = route() == Route::Given ? given_.data() : server_.data()) {
+        own->hurry(hurried);
+    }
+    important_.clear();
+    say(said.join(u' '), Kind::Important, at);
+}
+
 void Announcer::next() {
+    settle();
+    const bool newsSaid = std::any_of(uttered_.begin(), uttered_.end(),
+                                      [](const Utterance& u) { return u.kind == Kind::Important; });
+    const innings::Clock::Time due =
+        important_.empty() ? innings::Clock::Time::max() : important_.front().at + kImportantDue;
+    // An answer that waited for news comes once that news is said, ahead of later news still
+    // within its time, or after one utterance of news whatever its time: answers and news take
+    // turns, and neither waits for ever.
+    if (!waiting_.empty() && !newsSaid && (answersTurn_ || now() < due)) {
+        const Waiting w = waiting_.front();
+        waiting_.erase(waiting_.begin());
+        answersTurn_ = false;
+        cutShort(Kind::Answer);
+        say(w.text, Kind::Answer, now(), w.question, true);
+        if (!important_.empty()) {
+            wakeAt(due);
+        }
+        return;
+    }
     if (!important_.empty()) {
         // What comes while the voice says other news waits here, to be told together, in
         // brief, once the voice is free: queued in the voice it would be told in full, and fall
         // further behind. The innings' last words go at once, to be heard before the screen
-        // reader reads the box.
-        if (!important_.back().closes &&
-            std::any_of(given_.begin(), given_.end(),
-                        [](const Utterance& u) { return u.kind != Kind::Routine; })) {
+        // reader reads the box; and news that has waited its time behind answers cuts them.
+        const bool busy = std::any_of(uttered_.begin(), uttered_.end(),
+                                      [](const Utterance& u) { return u.kind != Kind::Routine; });
+        const bool closes = important_.back().closes;
+        const bool waitedSaid = std::any_of(uttered_.begin(), uttered_.end(),
+                                            [](const Utterance& u) { return u.waited; });
+        if (busy && !closes && (newsSaid || waitedSaid || now() < due)) {
+            if (!newsSaid) {
+                wakeAt(due);
+            }
             return;
         }
-        cutShort(Kind::Routine);
-        // The latest in full, with the score; those before it in brief.
-        QStringList said;
-        for (const News& news : important_) {
-            const QString& words = &news == &important_.back() ? news.text : news.brief;
-            if (!words.isEmpty()) {
-                said.push_back(words);
-            }
-        }
-        // News that has waited, waits behind other news or has more with it is said faster, to
-        // catch up; so is all news of play too quick to tell ball by ball.
-        voice().hurry(brisk_ || important_.size() > 1 || !given_.empty() ||
-                      now() - important_.front().at > kRoutineFresh);
-        important_.clear();
-        say(said.join(u' '), Kind::Important);
+        cutShort(busy && !closes ? Kind::Answer : Kind::Routine);
+        answersTurn_ = !waiting_.empty();
+        sayNews();
         return;
     }
-    if (routine_.isEmpty() || !given_.empty()) {
+    if (routine_.isEmpty() || !uttered_.empty() || !waiting_.empty()) {
         return;
     }
     const bool fresh = clock_ == nullptr || now() - routineAt_ <= kRoutineFresh;
     const QString text = std::exchange(routine_, QString());
     if (fresh) {
-        voice().hurry(brisk_);
-        say(text, Kind::Routine);
+        if (Voice* own = route() == Route::Given ? given_.data() : server_.data()) {
+            own->hurry(brisk_);
+        }
+        say(text, Kind::Routine, routineAt_);
     }
 }
 
@@ -238,6 +501,12 @@ ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innin
     situation->setShortcutContext(Qt::WindowShortcut);
     board.addAction(situation);
     connect(situation, &QAction::triggered, this, &ScoreboardAnnouncer::speakSituation);
+    auto* voice = new QAction(&board);
+    voice->setObjectName(QStringLiteral("gameVoice"));
+    voice->setShortcut(QKeySequence(kVoiceKey));
+    voice->setShortcutContext(Qt::WindowShortcut);
+    board.addAction(voice);
+    connect(voice, &QAction::triggered, this, &ScoreboardAnnouncer::toggleVoice);
     board.installEventFilter(this);
     for (const innings::FieldRow& row : innings::kFields) {
         if (!isLook(row)) {
@@ -328,16 +597,33 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
 }
 
 void ScoreboardAnnouncer::ballCompleted(const innings::BallOutcome& ball) {
-    // Without a screen reader listening, the words would go to no one.
-    if (QAccessible::isActive()) {
-        const innings::Detail detail = innings::detailFor(innings_.balldelay());
-        announcer_.setBrisk(detail == innings::Detail::Highlights);
-        announcer_.announce(innings::ballNotice(ball, innings_.board(), detail));
-    }
+    const innings::Detail detail = innings::detailFor(innings_.balldelay());
+    announcer_.setBrisk(detail == innings::Detail::Highlights);
+    announcer_.announce(innings::ballNotice(ball, innings_.board(), detail));
 }
 
 void ScoreboardAnnouncer::speakSituation() {
-    announcer_.answer(QString::fromStdString(innings::situationNotice(innings_)));
+    announcer_.answer(QString::fromStdString(innings::situationNotice(innings_)), kSituationKey);
+}
+
+void ScoreboardAnnouncer::toggleVoice() {
+    const bool silenced = !Announcer::voiceSilenced();
+    // Told in the voice it leaves, or on the braille display once it has gone.
+    Announcer::silenceVoice(silenced);
+    announcer_.answer(silenced ? QString::fromLatin1(kVoiceOff) : QString::fromLatin1(kVoiceOn));
+}
+
+void ScoreboardAnnouncer::boxOpened(const QString& text) {
+    QString question = text.trimmed();
+    if (!question.isEmpty() && !question.back().isPunct()) {
+        question += u'.';
+    }
+    announcer_.question(question + u' ' +
+                        QString::fromStdString(innings::situationNotice(innings_)));
+}
+
+void ScoreboardAnnouncer::boxClosed() {
+    announcer_.questionAnswered();
 }
 
 bool ScoreboardAnnouncer::eventFilter(QObject* watched, QEvent* event) {
@@ -351,7 +637,8 @@ bool ScoreboardAnnouncer::eventFilter(QObject* watched, QEvent* event) {
                box != nullptr && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent*>(event)->key() == kSituationKey) {
         announcer_.answer(box->text() + u' ' +
-                          QString::fromStdString(innings::situationNotice(innings_)));
+                              QString::fromStdString(innings::situationNotice(innings_)),
+                          kSituationKey);
     }
     return false;
 }

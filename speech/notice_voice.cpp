@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QWidget>
-#include <chrono>
 
 namespace speech {
 
@@ -133,18 +132,9 @@ QAccessibleInterface* noticeAccessible(const QString&, QObject* object) {
     return nullptr;
 }
 
-// Roughly how long a screen reader takes to say a notice: its role's name, then the words at
-// the usual rate of about three words a second.
-innings::Clock::Time speakingTime(const QString& text) {
-    using namespace std::chrono_literals;
-    const auto words = text.count(u' ') + 1;
-    return std::chrono::duration_cast<innings::Clock::Time>(800ms + 330ms * words);
-}
-
 } // namespace
 
-NoticeVoice::NoticeVoice(QWidget* host, innings::Clock* clock, Presentation presentation)
-    : Voice(host), clock_(clock) {
+NoticeVoice::NoticeVoice(QWidget* host, Presentation presentation) : Voice(host) {
     [[maybe_unused]] static const bool installed = [] {
         QAccessible::installFactory(noticeAccessible);
         return true;
@@ -160,28 +150,17 @@ NoticeVoice::NoticeVoice(QWidget* host, innings::Clock* clock, Presentation pres
     }
 }
 
-int NoticeVoice::say(const QString& text, Urgency urgency) {
+int NoticeVoice::say(const QString& text, Urgency /*urgency*/) {
     const int id = ++lastId_;
-    bool shown = true;
-    if (clock_ != nullptr) {
-        const innings::Clock::Time now = clock_->now();
-        shown = urgency != Urgency::Routine || now >= busyUntil_;
-        if (shown) {
-            busyUntil_ = std::max(busyUntil_, now) + speakingTime(text);
-        }
+    auto* notice = static_cast<NoticeWidget*>(notices_[next_]);
+    next_ = (next_ + 1) % notices_.size();
+    notice->hide();
+    notice->text->words = text;
+    if (notice->text->presentation == Presentation::Spoken) {
+        QAccessibleEvent named(notice->text, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
     }
-    if (shown) {
-        auto* notice = static_cast<NoticeWidget*>(notices_[next_]);
-        next_ = (next_ + 1) % notices_.size();
-        notice->hide();
-        notice->text->words = text;
-        if (notice->text->presentation == Presentation::Spoken) {
-            QAccessibleEvent named(notice->text, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&named);
-        }
-        notice->show();
-    }
-    // The reader queues what it is given: the next utterance may follow at once.
+    notice->show();
     QMetaObject::invokeMethod(
         this, [this, id] { over(id); }, Qt::QueuedConnection);
     return id;

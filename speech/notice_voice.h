@@ -4,7 +4,6 @@
 // with their words as text alone, go to the braille display only.
 #pragma once
 
-#include "innings/services.h"
 #include "speech/voice.h"
 
 #include <vector>
@@ -21,10 +20,9 @@ enum class Presentation : std::uint8_t {
 class NoticeVoice final : public Voice {
 public:
     // The notices are children of `host`, which they leave as it looks, and go with it. The
-    // screen reader queues what it is given and never tells when it is done: with a clock, a
-    // routine utterance is dropped while the reader is reckoned to be still speaking.
-    NoticeVoice(QWidget* host, innings::Clock* clock,
-                Presentation presentation = Presentation::Spoken);
+    // screen reader never tells when it has said a notice: each utterance is over at once for
+    // the voice, and the announcer reckons how long the reader takes to say it.
+    explicit NoticeVoice(QWidget* host, Presentation presentation = Presentation::Spoken);
 
     int say(const QString& text, Urgency urgency) override;
     void stop() override {}
@@ -34,12 +32,10 @@ private:
 
     // Notices in turn, so that a screen reader that reads a notice's words a moment after it
     // appeared still finds that notice's words: a few when the reader says them, and so takes
-    // them no faster than it speaks; more beside the game's own voice, which news at Super Fast
-    // outruns a reader slowed by a busy machine.
+    // them no faster than it speaks; more for braille alone, which may show every notice of
+    // the play.
     std::vector<QWidget*> notices_;
     std::size_t next_ = 0;
-    innings::Clock* clock_;
-    innings::Clock::Time busyUntil_{};
     int lastId_ = 0;
 };
 

@@ -90,8 +90,8 @@ TEST(BallNotice, eachBallIsToldAsACommentatorWouldAtItsDetail) {
     }
 }
 
-// Catches highlights told together that repeat the score, the over or the total's fifties each
-// time, or that lose who is out, how and his runs, or a batsman's fifty: the brief keeps those.
+// Catches highlights told together that repeat the score or the over each time, or that lose
+// who is out, how and his runs, a batsman's fifty or the total's: the brief keeps those.
 TEST(BallNotice, aHighlightToldWithLaterNewsKeepsOnlyItsOwnNews) {
     const struct {
         const char* what;
@@ -103,8 +103,8 @@ TEST(BallNotice, aHighlightToldWithLaterNewsKeepsOnlyItsOwnNews) {
          "Out! A.One caught for 0."},
         {"a fifty and the fifty up",
          repeat(Ball::Six, 6) + repeat(Ball::One, 1) + repeat(Ball::Six, 2) + repeat(Ball::Two, 1),
-         "Fifty for A.One."},
-        {"the hundred up", repeat(Ball::Six, 17), ""},
+         "Fifty for A.One. Fifty up."},
+        {"the hundred up", repeat(Ball::Six, 17), "100 up."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

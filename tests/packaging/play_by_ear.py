@@ -120,6 +120,9 @@ class Desktop:
         os.environ["XDG_RUNTIME_DIR"] = folder
         os.environ["HOME"] = folder
         os.environ.pop("QT_QPA_PLATFORM", None)
+        # The launcher keeps whether a screen reader runs in the user's settings: kept in
+        # memory here, it is never left said for the user.
+        os.environ["GSETTINGS_BACKEND"] = "memory"
         self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         self._start(["openbox", "--sm-disable"])
         # A window mapped before the window manager runs is not given the focus.
@@ -304,6 +307,17 @@ def atspi():
     return Atspi
 
 
+def say_screen_reader_runs():
+    """What Orca says on the accessibility bus as it starts, for the runs without Orca: the game
+    speaks only while a screen reader runs."""
+    poll(lambda: subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+         "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+         "string:ScreenReaderEnabled", "variant:boolean:true"],
+        capture_output=True).returncode == 0,
+        WAIT, "the accessibility bus", pumping=False)
+
+
 def start_game(desktop, folder, game_path, **env):
     """The game on the desktop with its accessibility on, as under a screen reader, and the file
     that keeps what it prints."""
@@ -391,6 +405,7 @@ def play(game_path, innings=1):
     try:
         Atspi = atspi()
         game = Game(Atspi)
+        say_screen_reader_runs()
         bailsnap, output = start_game(desktop, folder, game_path)
 
         intro = game.wait_window("Introduction")
@@ -795,14 +810,17 @@ def print_report(run, rate):
 
 
 def notice_faults(notices, box):
-    """Two notices close together are told as one, so a wicket may be told twice."""
+    """Every man out told, the speed key and the button's meaning, and the all-out total as the
+    box gives it."""
     faults = []
     if not any("Speed: Super Fast, a ball every 0.05 seconds" in n for n in notices):
         faults.append("the speed key was not announced")
     if not any("The button now reads Declare." in n for n in notices):
         faults.append("the button's new meaning was not announced")
     wickets = [m for n in notices for m in WICKET.finditer(n)]
-    out = {m.group(1) for m in wickets}
+    # Paced as the game's own voice is, wickets close together are told in one notice, the
+    # earlier in brief (who, how and his runs, without the score).
+    out = {m.group(1) for n in notices for m in re.finditer(r"Out! (\S+) [a-z ]+ for \d+", n)}
     if len(out) != 10:
         faults.append("%d men out were told, not 10: %s" % (len(out), sorted(out)))
     total = re.search(r"Innings closed at (\d+) all out", box)

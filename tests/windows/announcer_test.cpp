@@ -5,6 +5,7 @@
 #include "play/game_flow.h"
 #include "play/virtual_qt_timer.h"
 #include "speech/announcer.h"
+#include "speech/screen_reader.h"
 #include "support/fake_host.h"
 #include "support/recording_qt_boxes.h"
 #include "support/to_scoreboard.h"
@@ -12,6 +13,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -60,6 +64,27 @@ void listen(QAccessibleEvent* event) {
     }
 }
 
+// Says on the accessibility bus what a screen reader starting or stopping says (Orca sets
+// ScreenReaderEnabled; any assistive tool may set IsEnabled alone), and waits until the game has
+// heard of it.
+void setStatus(const char* property, bool on) {
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << QStringLiteral("org.a11y.Status") << QString::fromLatin1(property)
+        << QVariant::fromValue(QDBusVariant(on));
+    QDBusConnection::sessionBus().call(set);
+}
+
+bool screenReader(bool on) {
+    setStatus("ScreenReaderEnabled", on);
+    QDeadlineTimer bound(30000);
+    while (speech::ScreenReader::session().running() != on && !bound.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return speech::ScreenReader::session().running() == on;
+}
+
 QString described(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
 }
@@ -80,6 +105,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         ASSERT_TRUE(QAccessible::isActive()) << "no accessibility bus";
+        ASSERT_TRUE(screenReader(true)) << "the bus never told of a screen reader";
         heard = &h;
         QAccessible::installUpdateHandler(listen);
     }
@@ -162,7 +188,9 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
             strike = described(board->control(QStringLiteral("bat2")));
             overs = described(board->control(QStringLiteral("overs")));
         }
-        if (inn->oversdone() == 2 && inn->ballno() == 1 && !heardOne(QStringLiteral("On strike"))) {
+        // Before the wickets: once they fall every ball, news that has waited its time goes
+        // ahead of what is asked.
+        if (inn->oversdone() == 0 && inn->ballno() == 3 && !heardOne(QStringLiteral("On strike"))) {
             key(board, static_cast<Qt::Key>(speech::kSituationKey));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
             speedMenuOpened = QApplication::activePopupWidget() != nullptr;
@@ -175,11 +203,14 @@ TEST_F(Announcements, anInningsIsHeardBallByBallAndOnItsKeys) {
 
     // The button's new meaning is still being told over the first two balls.
     EXPECT_FALSE(heardOne(QStringLiteral("One run, 1 without loss.")));
-    EXPECT_TRUE(heardOne(QStringLiteral("One run, 3 without loss.")));
-    EXPECT_TRUE(heardOne(QStringLiteral("Out! G.Fairweather bowled for 1, 3 for 1.")));
-    EXPECT_TRUE(heardOne(QStringLiteral("for 3. End of over 1.")))
-        << h.notices.join(u'|').toStdString();
-    EXPECT_TRUE(heardOne(QStringLiteral(" after 2 overs. On strike ")))
+    // Every man out is told, who and how, the wickets that fall close together in one breath
+    // with the earlier in brief, as beside the game's own voice: the screen reader is paced so.
+    int out = 0;
+    for (const QString& n : h.notices) {
+        out += static_cast<int>(n.count(QStringLiteral("Out! ")));
+    }
+    EXPECT_EQ(out, innings::kAllOut) << h.notices.join(u'|').toStdString();
+    EXPECT_TRUE(heardOne(QStringLiteral(" and 2 balls. On strike ")))
         << h.notices.join(u'|').toStdString();
     EXPECT_TRUE(heardOne(QStringLiteral("Speed: Super Fast, a ball every 0.05 seconds")));
     EXPECT_TRUE(h.notices.back().contains(QStringLiteral("all out for")));
@@ -235,6 +266,53 @@ TEST_F(Announcements, besideItsOwnVoiceEachUtteranceIsShownForBrailleAlone) {
     QCoreApplication::processEvents();
     EXPECT_EQ(voice.said, (QStringList{wicket, situation}));
     EXPECT_EQ(h.brailled, voice.said);
+    EXPECT_TRUE(h.notices.isEmpty()) << h.notices.join(u'|').toStdString();
+}
+
+// Catches a game that talks to a sighted player (any assistive tool sets IsEnabled), that stays
+// mute when a screen reader starts after it, or that goes on speaking once it has stopped.
+TEST_F(Announcements, theGameSpeaksOnlyWhileAScreenReaderRuns) {
+    QWidget host;
+    host.show();
+    host::VirtualClock time;
+    speech::Announcer announcer(&host, &time);
+    const struct {
+        const char* what;
+        bool screenReader;
+        bool heard;
+    } steps[] = {{"an assistive tool alone", false, false},
+                 {"a screen reader started", true, true},
+                 {"the screen reader stopped", false, false}};
+    int ball = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(screenReader(step.screenReader));
+        setStatus("IsEnabled", true);
+        h.notices.clear();
+        time.advanceBy(std::chrono::seconds(10));
+        announcer.announce(QStringLiteral("Out! A bowled for %1, 3 for 1.").arg(++ball),
+                           innings::Rank::Highlight);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(h.notices.size(), step.heard ? 1 : 0) << h.notices.join(u'|').toStdString();
+    }
+}
+
+// Catches routine news dropped for a braille-only player as if a voice were busy: with the
+// game's voice silenced every notice is shown in braille, and none is said.
+TEST_F(Announcements, withTheVoiceSilencedEveryNoticeIsBrailled) {
+    QWidget host;
+    host.show();
+    host::VirtualClock time;
+    speech::Announcer announcer(&host, &time);
+    speech::Announcer::silenceVoice(true);
+    QStringList told;
+    for (int run = 1; run <= 6; ++run) {
+        told.push_back(QStringLiteral("One run, %1 without loss.").arg(run));
+        announcer.announce(told.back(), innings::Rank::Ball);
+        time.advanceBy(std::chrono::milliseconds(100));
+    }
+    speech::Announcer::silenceVoice(false);
+    EXPECT_EQ(h.brailled, told);
     EXPECT_TRUE(h.notices.isEmpty()) << h.notices.join(u'|').toStdString();
 }
 

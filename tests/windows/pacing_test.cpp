@@ -33,6 +33,7 @@ struct Heard {
     QString text;
     Urgency urgency;
     Clock::Time began;
+    bool hurried = false;
 };
 
 // Says each utterance for `perWord` a word; what it has begun is heard. Like a server, it tells
@@ -115,7 +116,7 @@ private:
         const Utterance u = queued_.front();
         queued_.pop_front();
         speaking_ = u.id;
-        heard.push_back({u.text, u.urgency, clock_.now_});
+        heard.push_back({u.text, u.urgency, clock_.now_, u.hurried});
         begun_.push_back(u.id);
         // Hurried, at about 235 words a minute for 175.
         const Clock::Time perWord = u.hurried ? perWord_ * 3 / 4 : perWord_;
@@ -219,6 +220,84 @@ TEST_F(Pacing, theSituationComesAheadOfRoutineNewsAndOnceHoweverOftenAsked) {
     EXPECT_EQ(voice.heard[1].began, 100ms);
     EXPECT_EQ(voice.heard[3].began, 10500ms);
     EXPECT_EQ(voice.heard[5].began, 20500ms);
+}
+
+// Catches a wicket held back behind answers: pressed again and again, the keys cut what is
+// said, but the wicket begins within its due time of its ball and is not cut once it has
+// waited; what was asked meanwhile follows it.
+TEST_F(Pacing, aWicketWaitsBehindAnswersNoLongerThanItsDue) {
+    const QString wicket = QStringLiteral("Out! A bowled for 1, 12 for 2.");
+    announcer.announce(wicket, Rank::Highlight);
+    const QStringList keys{QStringLiteral("12 for 2 after 3 overs, a long situation to say."),
+                           QStringLiteral("Speed: Very Fast, a ball every 0.1 seconds."),
+                           QStringLiteral("12 for 2 after 3 overs and 1 ball, said again."),
+                           QStringLiteral("Speed: Super Fast, a ball every 0.05 seconds.")};
+    Clock::Time at = 100ms;
+    for (const QString& key : keys) {
+        voice.passTo(at);
+        announcer.answer(key);
+        // The play goes on: a dot ball every tenth of a second, as at Super Fast.
+        for (int ball = 0; ball < 7; ++ball) {
+            at += 100ms;
+            voice.passTo(at);
+            announcer.announce(QStringLiteral("Dot ball."), Rank::Ball);
+        }
+    }
+    voice.passTo(30s);
+    const auto said = std::find_if(voice.heard.rbegin(), voice.heard.rend(),
+                                   [&](const Heard& h) { return h.text == wicket; });
+    ASSERT_NE(said, voice.heard.rend()) << heard().join(u'|').toStdString();
+    EXPECT_LE(said->began, speech::kImportantDue + 100ms);
+    // Heard to its end, hurried since it waited: the next begins after its eight words.
+    const auto after = said.base();
+    ASSERT_NE(after, voice.heard.end());
+    EXPECT_GE(after->began - said->began, 225ms * 8) << heard().join(u'|').toStdString();
+    EXPECT_EQ(voice.heard.back().text, keys.back());
+}
+
+// Catches the situation key pressed twice said twice when a ball between changed its words,
+// and a question asked again after another one, or a second later, not answered.
+TEST_F(Pacing, theSameKeyTwiceWithinASecondIsAnsweredOnce) {
+    const auto situation = [](int total) {
+        return QStringLiteral("%1 for 1 after 3 overs.").arg(total);
+    };
+    const QString speed = QStringLiteral("Speed: Normal, a ball every second.");
+    constexpr int key = 9;
+    announcer.answer(situation(12), key);
+    voice.passTo(150ms);
+    announcer.answer(situation(13), key); // a ball fell between: said once
+    voice.passTo(5s);
+    announcer.answer(situation(14), key);
+    voice.passTo(5200ms);
+    announcer.answer(speed);
+    voice.passTo(5400ms);
+    announcer.answer(situation(15), key); // something else was asked between
+    voice.passTo(20s);
+    EXPECT_EQ(heard(), (QStringList{situation(12), situation(14), speed, situation(15)}));
+}
+
+// Catches an announcer deaf to the speed: while the play is too quick to tell ball by ball its
+// news is said faster than the player's rate, and at a ball a second a lone wicket at it; an
+// answer never is.
+TEST_F(Pacing, newsIsHurriedOnlyWhileThePlayIsQuick) {
+    const struct {
+        bool brisk;
+        bool hurried;
+    } paces[] = {{true, true}, {false, false}};
+    Clock::Time at{};
+    for (const auto& pace : paces) {
+        announcer.setBrisk(pace.brisk);
+        at += 10s;
+        voice.passTo(at);
+        announcer.announce(QStringLiteral("Out! A bowled for 3, 40 for 1."), Rank::Highlight);
+        at += 10s;
+        voice.passTo(at);
+        announcer.answer(QStringLiteral("40 for 1 after 7 overs %1.").arg(pace.brisk));
+        voice.passTo(at + 10s);
+        ASSERT_GE(voice.heard.size(), 2U);
+        EXPECT_EQ(voice.heard.rbegin()[1].hurried, pace.hurried) << pace.brisk;
+        EXPECT_FALSE(voice.heard.back().hurried) << "an answer";
+    }
 }
 
 struct InningsCase {
