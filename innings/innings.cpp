@@ -121,8 +121,11 @@ void Innings::Command1_Click() {
     start(handler_, offerToDeclare());
 }
 
+// The answer is awaited in a statement of its own: GCC 12 builds a coroutine that awaits in an
+// `if` condition into one whose body never runs (its first resume stops at the start again).
 Task Innings::offerToDeclare() {
-    if (co_await confirmdeclare() == Answer::No) {
+    const Answer answer = co_await confirmdeclare();
+    if (answer == Answer::No) {
         setText(Field::Command1, texts::declare);
         co_return;
     }
@@ -137,7 +140,8 @@ void Innings::mnuFileDeclare_Click() {
 }
 
 Task Innings::declareFromMenu() {
-    if (co_await confirmdeclare() == Answer::Yes) {
+    const Answer answer = co_await confirmdeclare();
+    if (answer == Answer::Yes) {
         co_await declare1();
     }
     // A rule of this game, kept on purpose: before Play a refusal leaves the button reading
