@@ -152,9 +152,16 @@ Task Innings::declareFromMenu() {
 }
 
 void Innings::chooseSpeed(Speed item) {
+    if (ended_ || asking_ != nullptr) {
+        return;
+    }
     const SpeedSetting& setting = speedSetting(item);
     balldelay_ = setting.balldelay;
     appealdelay_ = setting.appealdelay;
+    // The pause under way ends by the new delay: sooner, at once if that has passed, or later.
+    if (sleeping_ != nullptr) {
+        armTimer();
+    }
 }
 
 Task Innings::startit() {
