@@ -60,6 +60,7 @@ TEST(Declare, inTheFirstOverOrBeforePlayCountsNoOvers) {
     PlannedInnings before;
     before.h.boxes.answers = {Answer::Yes};
     before.innings.mnuFileDeclare_Click();
+    before.h.loop.run();
     ASSERT_EQ(before.h.boxes.shown.size(), 2U);
     EXPECT_EQ(before.h.boxes.shown[1].box.text, "Innings declared at 0 for 0 after 0 overs.");
     EXPECT_EQ(before.h.flow.endCount, 1);
@@ -104,7 +105,7 @@ TEST(EndProgram, closingDuringAPauseOrAnAppealStopsAtOnce) {
         SCOPED_TRACE(duringAppeal);
         PlannedInnings p;
         p.steps = {{duringAppeal ? Ball::Out : Ball::Dot}};
-        p.h.pump.at(fakes::seconds(duringAppeal ? 1.5 : 0.5), [&] { p.innings.endProgram(); });
+        p.h.loop.at(fakes::seconds(duringAppeal ? 1.5 : 0.5), [&] { p.innings.endProgram(); });
         p.play();
         EXPECT_EQ(p.h.flow.endCount, 1);
         EXPECT_TRUE(p.balls.empty());

@@ -161,7 +161,7 @@ TEST(Pauses, speedKeyActsOnThePauseInWhichItIsPressed) {
         PlannedInnings p;
         p.steps = {{Ball::Dot}, {Ball::NotOut}};
         p.stopAfterBalls(2);
-        p.h.pump.at(seconds(c.pressedAt), [&] { (p.innings.*c.handler)(); });
+        p.h.loop.at(seconds(c.pressedAt), [&] { (p.innings.*c.handler)(); });
         p.play();
         EXPECT_NEAR(std::chrono::duration<double>(p.balls[0].at).count(), c.firstBallAt, 1e-6);
         EXPECT_NEAR(std::chrono::duration<double>(p.balls[1].at).count(), c.secondBallAt, 1e-6);
@@ -171,10 +171,9 @@ TEST(Pauses, speedKeyActsOnThePauseInWhichItIsPressed) {
 TEST(Command1, captionFollowsPlayAndRefusedDeclarations) {
     PlannedInnings p;
     p.steps = repeat(Ball::Dot, 4);
-    std::vector<std::string_view> captions;
     std::size_t clicks = 0;
     p.stopWhen = [&] {
-        // One action at each ball's pause: the button refused, the menu refused, the button
+        // One action in each ball's pause: the button refused, the menu refused, the button
         // (now reading "Stop") refused; then stop.
         if (p.balls.size() == clicks + 1 && clicks < 3) {
             ++clicks;
@@ -184,11 +183,15 @@ TEST(Command1, captionFollowsPlayAndRefusedDeclarations) {
             } else {
                 p.innings.Command1_Click();
             }
-            captions.push_back(p.board().Command1);
         }
         return p.balls.size() == 4;
     };
     p.play();
+    ASSERT_EQ(p.balls.size(), 4U) << "play did not go on after the refusals";
+    std::vector<std::string_view> captions;
+    for (std::size_t ball = 1; ball < 4; ++ball) {
+        captions.push_back(p.balls[ball].board.Command1);
+    }
     EXPECT_EQ(captions, (std::vector<std::string_view>{"Declare", "Stop", "Declare"}));
     ASSERT_EQ(p.h.boxes.shown.size(), 3U);
     for (const fakes::ShownBox& s : p.h.boxes.shown) {
@@ -197,8 +200,8 @@ TEST(Command1, captionFollowsPlayAndRefusedDeclarations) {
         EXPECT_EQ(s.box.buttons, innings::Buttons::YesNo);
         EXPECT_EQ(s.box.icon, innings::Icon::Question);
         EXPECT_EQ(s.box.defaultButton, Answer::No);
+        EXPECT_EQ(s.answer, Answer::No);
     }
-    EXPECT_EQ(p.balls.size(), 4U) << "play did not go on after the refusals";
 }
 
 // Refusing File > Declare before Play must leave the innings able to start.
@@ -206,6 +209,8 @@ TEST(Command1, refusedMenuDeclarationBeforePlayKeepsPlay) {
     PlannedInnings p;
     p.h.boxes.answers = {Answer::No};
     p.innings.mnuFileDeclare_Click();
+    p.h.loop.run();
+    EXPECT_EQ(p.h.boxes.shown.size(), 1U);
     EXPECT_EQ(p.board().Command1, "Play");
     p.steps = repeat(Ball::Dot, 1);
     p.stopAfterBalls(1);
