@@ -108,6 +108,8 @@ public:
             wentAgain_ = false;
             queued_.clear();
             held_.reset();
+            lastWake_ = nullptr;
+            lastAnswered_ = nullptr;
             checker_ = std::make_unique<invariants::BallChecker>();
             innings_ = std::make_unique<innings::Innings>(
                 innings::Host{this, *this, timer_, *this, *this, *this, *this}, this);
