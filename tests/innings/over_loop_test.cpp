@@ -168,6 +168,34 @@ TEST(Pauses, speedKeyActsOnThePauseInWhichItIsPressed) {
     }
 }
 
+// An appeal's pauses are 1 to 2 s (then the verdict) and 2 to 3 s at Play's pace; a key
+// pressed in either ends it by its own delay, at once if that delay has already passed.
+TEST(Pauses, speedKeyActsOnTheAppealPauseInWhichItIsPressed) {
+    struct Case {
+        const char* name;
+        innings::Speed speed;
+        double pressedAt;
+        double ballAt;
+    };
+    const Case cases[] = {
+        {"Super Fast before the verdict", innings::Speed::mnussfast, 1.3, 1.5 + 0.5},
+        {"Super Fast before the verdict, late", innings::Speed::mnussfast, 1.7, 1.7 + 0.5},
+        {"Slow before the verdict", innings::Speed::mnuSSlow, 1.3, 3.0 + 2.0},
+        {"Super Fast after the verdict", innings::Speed::mnussfast, 2.3, 2.5},
+        {"Slow after the verdict", innings::Speed::mnuSSlow, 2.3, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlannedInnings p;
+        p.steps = {{Ball::NotOut}};
+        p.stopAfterBalls(1);
+        p.h.loop.at(seconds(c.pressedAt), [&] { p.innings.chooseSpeed(c.speed); });
+        p.play();
+        ASSERT_EQ(p.balls.size(), 1U);
+        EXPECT_NEAR(std::chrono::duration<double>(p.balls[0].at).count(), c.ballAt, 1e-6);
+    }
+}
+
 TEST(Command1, captionFollowsPlayAndRefusedDeclarations) {
     PlannedInnings p;
     p.steps = repeat(Ball::Dot, 4);
@@ -201,6 +229,59 @@ TEST(Command1, captionFollowsPlayAndRefusedDeclarations) {
         EXPECT_EQ(s.box.icon, innings::Icon::Question);
         EXPECT_EQ(s.box.defaultButton, Answer::No);
         EXPECT_EQ(s.answer, Answer::No);
+    }
+}
+
+// Declare refused in the middle of a pause: while the box is open, however long, the pause holds
+// and nothing is drawn or bowled; answered No, the innings goes on from that pause, at once if
+// its time has passed.
+TEST(Command1, aRefusedDeclarationHoldsItsPauseAndPlayGoesOnFromIt) {
+    struct Case {
+        const char* name;
+        Ball first;
+        double clickAt;
+        double answerAt;
+        bool inThePause; // else the loop runs dry with the box open, and the clock moves on
+        double ballAt;
+    };
+    const Case cases[] = {
+        {"ball's pause, answered within it", Ball::Dot, 0.3, 0.6, true, 1.0},
+        {"ball's pause, answered an hour on", Ball::Dot, 0.3, 3600, false, 3600},
+        {"appeal's pause, answered within it", Ball::NotOut, 1.3, 1.6, true, 3.0},
+        {"appeal's pause, answered an hour on", Ball::NotOut, 1.3, 3600, false, 3601},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlannedInnings p;
+        p.steps = {{c.first}};
+        p.stopAfterBalls(1);
+        p.h.boxes.holdOpen = true;
+        std::size_t rollsAtClick = 0;
+        p.h.loop.at(seconds(c.clickAt), [&] {
+            p.innings.Command1_Click();
+            rollsAtClick = p.rolls.size();
+        });
+        const auto answerNo = [&] {
+            EXPECT_TRUE(p.innings.asking() && p.innings.pausing());
+            EXPECT_TRUE(p.balls.empty()) << "a ball was bowled behind the box";
+            EXPECT_EQ(p.rolls.size(), rollsAtClick) << "a draw was made behind the box";
+            p.h.boxes.answer(Answer::No);
+        };
+        if (c.inThePause) {
+            p.h.loop.at(seconds(c.answerAt), answerNo);
+        }
+        p.play();
+        if (!c.inThePause) {
+            ASSERT_TRUE(p.h.boxes.isOpen());
+            p.h.clock.advanceTo(seconds(c.answerAt));
+            answerNo();
+            p.h.loop.run();
+        }
+        ASSERT_EQ(p.balls.size(), 1U);
+        EXPECT_NEAR(std::chrono::duration<double>(p.balls[0].at).count(), c.ballAt, 1e-6);
+        ASSERT_EQ(p.h.boxes.shown.size(), 1U);
+        EXPECT_EQ(p.h.boxes.shown[0].answer, Answer::No);
+        EXPECT_EQ(p.balls[0].board.Command1, "Declare");
     }
 }
 
