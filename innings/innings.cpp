@@ -121,8 +121,8 @@ void Innings::Command1_Click() {
     start(handler_, offerToDeclare());
 }
 
-// The answers are taken into a variable before they are tested: GCC 12 compiles a co_await in
-// an if's condition into a coroutine that skips its whole body.
+// The answer is awaited in a statement of its own: GCC 12 builds a coroutine that awaits in an
+// `if` condition into one whose body never runs (its first resume stops at the start again).
 Task Innings::offerToDeclare() {
     const Answer answer = co_await confirmdeclare();
     if (answer == Answer::No) {
@@ -152,9 +152,16 @@ Task Innings::declareFromMenu() {
 }
 
 void Innings::chooseSpeed(Speed item) {
+    if (ended_ || asking_ != nullptr) {
+        return;
+    }
     const SpeedSetting& setting = speedSetting(item);
     balldelay_ = setting.balldelay;
     appealdelay_ = setting.appealdelay;
+    // The pause under way ends by the new delay: sooner, at once if that has passed, or later.
+    if (sleeping_ != nullptr) {
+        armTimer();
+    }
 }
 
 Task Innings::startit() {

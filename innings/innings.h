@@ -95,7 +95,8 @@ private:
         Innings& innings;
         [[nodiscard]] bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> waiting);
-        [[nodiscard]] Answer await_resume() const noexcept { return innings.answer_; }
+        // Not [[nodiscard]]: an OK box is awaited for its closing alone.
+        Answer await_resume() const noexcept { return innings.answer_; }
     };
     using Halt = std::suspend_always;
 

@@ -161,20 +161,47 @@ TEST(Pauses, speedKeyActsOnThePauseInWhichItIsPressed) {
         PlannedInnings p;
         p.steps = {{Ball::Dot}, {Ball::NotOut}};
         p.stopAfterBalls(2);
-        p.h.pump.at(seconds(c.pressedAt), [&] { (p.innings.*c.handler)(); });
+        p.h.loop.at(seconds(c.pressedAt), [&] { (p.innings.*c.handler)(); });
         p.play();
         EXPECT_NEAR(std::chrono::duration<double>(p.balls[0].at).count(), c.firstBallAt, 1e-6);
         EXPECT_NEAR(std::chrono::duration<double>(p.balls[1].at).count(), c.secondBallAt, 1e-6);
     }
 }
 
+// An appeal's pauses are 1 to 2 s (then the verdict) and 2 to 3 s at Play's pace; a key
+// pressed in either ends it by its own delay, at once if that delay has already passed.
+TEST(Pauses, speedKeyActsOnTheAppealPauseInWhichItIsPressed) {
+    struct Case {
+        const char* name;
+        innings::Speed speed;
+        double pressedAt;
+        double ballAt;
+    };
+    const Case cases[] = {
+        {"Super Fast before the verdict", innings::Speed::mnussfast, 1.3, 1.5 + 0.5},
+        {"Super Fast before the verdict, late", innings::Speed::mnussfast, 1.7, 1.7 + 0.5},
+        {"Slow before the verdict", innings::Speed::mnuSSlow, 1.3, 3.0 + 2.0},
+        {"Super Fast after the verdict", innings::Speed::mnussfast, 2.3, 2.5},
+        {"Slow after the verdict", innings::Speed::mnuSSlow, 2.3, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlannedInnings p;
+        p.steps = {{Ball::NotOut}};
+        p.stopAfterBalls(1);
+        p.h.loop.at(seconds(c.pressedAt), [&] { p.innings.chooseSpeed(c.speed); });
+        p.play();
+        ASSERT_EQ(p.balls.size(), 1U);
+        EXPECT_NEAR(std::chrono::duration<double>(p.balls[0].at).count(), c.ballAt, 1e-6);
+    }
+}
+
 TEST(Command1, captionFollowsPlayAndRefusedDeclarations) {
     PlannedInnings p;
     p.steps = repeat(Ball::Dot, 4);
-    std::vector<std::string_view> captions;
     std::size_t clicks = 0;
     p.stopWhen = [&] {
-        // One action at each ball's pause: the button refused, the menu refused, the button
+        // One action in each ball's pause: the button refused, the menu refused, the button
         // (now reading "Stop") refused; then stop.
         if (p.balls.size() == clicks + 1 && clicks < 3) {
             ++clicks;
@@ -184,11 +211,15 @@ TEST(Command1, captionFollowsPlayAndRefusedDeclarations) {
             } else {
                 p.innings.Command1_Click();
             }
-            captions.push_back(p.board().Command1);
         }
         return p.balls.size() == 4;
     };
     p.play();
+    ASSERT_EQ(p.balls.size(), 4U) << "play did not go on after the refusals";
+    std::vector<std::string_view> captions;
+    for (std::size_t ball = 1; ball < 4; ++ball) {
+        captions.push_back(p.balls[ball].board.Command1);
+    }
     EXPECT_EQ(captions, (std::vector<std::string_view>{"Declare", "Stop", "Declare"}));
     ASSERT_EQ(p.h.boxes.shown.size(), 3U);
     for (const fakes::ShownBox& s : p.h.boxes.shown) {
@@ -197,8 +228,61 @@ TEST(Command1, captionFollowsPlayAndRefusedDeclarations) {
         EXPECT_EQ(s.box.buttons, innings::Buttons::YesNo);
         EXPECT_EQ(s.box.icon, innings::Icon::Question);
         EXPECT_EQ(s.box.defaultButton, Answer::No);
+        EXPECT_EQ(s.answer, Answer::No);
     }
-    EXPECT_EQ(p.balls.size(), 4U) << "play did not go on after the refusals";
+}
+
+// Declare refused in the middle of a pause: while the box is open, however long, the pause holds
+// and nothing is drawn or bowled; answered No, the innings goes on from that pause, at once if
+// its time has passed.
+TEST(Command1, aRefusedDeclarationHoldsItsPauseAndPlayGoesOnFromIt) {
+    struct Case {
+        const char* name;
+        Ball first;
+        double clickAt;
+        double answerAt;
+        bool inThePause; // else the loop runs dry with the box open, and the clock moves on
+        double ballAt;
+    };
+    const Case cases[] = {
+        {"ball's pause, answered within it", Ball::Dot, 0.3, 0.6, true, 1.0},
+        {"ball's pause, answered an hour on", Ball::Dot, 0.3, 3600, false, 3600},
+        {"appeal's pause, answered within it", Ball::NotOut, 1.3, 1.6, true, 3.0},
+        {"appeal's pause, answered an hour on", Ball::NotOut, 1.3, 3600, false, 3601},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlannedInnings p;
+        p.steps = {{c.first}};
+        p.stopAfterBalls(1);
+        p.h.boxes.holdOpen = true;
+        std::size_t rollsAtClick = 0;
+        p.h.loop.at(seconds(c.clickAt), [&] {
+            p.innings.Command1_Click();
+            rollsAtClick = p.rolls.size();
+        });
+        const auto answerNo = [&] {
+            EXPECT_TRUE(p.innings.asking() && p.innings.pausing());
+            EXPECT_TRUE(p.balls.empty()) << "a ball was bowled behind the box";
+            EXPECT_EQ(p.rolls.size(), rollsAtClick) << "a draw was made behind the box";
+            p.h.boxes.answer(Answer::No);
+        };
+        if (c.inThePause) {
+            p.h.loop.at(seconds(c.answerAt), answerNo);
+        }
+        p.play();
+        if (!c.inThePause) {
+            ASSERT_TRUE(p.h.boxes.isOpen());
+            p.h.clock.advanceTo(seconds(c.answerAt));
+            answerNo();
+            p.h.loop.run();
+        }
+        ASSERT_EQ(p.balls.size(), 1U);
+        EXPECT_NEAR(std::chrono::duration<double>(p.balls[0].at).count(), c.ballAt, 1e-6);
+        ASSERT_EQ(p.h.boxes.shown.size(), 1U);
+        EXPECT_EQ(p.h.boxes.shown[0].answer, Answer::No);
+        EXPECT_EQ(p.balls[0].board.Command1, "Declare");
+    }
 }
 
 // Refusing File > Declare before Play must leave the innings able to start.
@@ -206,6 +290,8 @@ TEST(Command1, refusedMenuDeclarationBeforePlayKeepsPlay) {
     PlannedInnings p;
     p.h.boxes.answers = {Answer::No};
     p.innings.mnuFileDeclare_Click();
+    p.h.loop.run();
+    EXPECT_EQ(p.h.boxes.shown.size(), 1U);
     EXPECT_EQ(p.board().Command1, "Play");
     p.steps = repeat(Ball::Dot, 1);
     p.stopAfterBalls(1);

@@ -68,25 +68,34 @@ public:
     PlannedInnings(const PlannedInnings&) = delete;
     PlannedInnings& operator=(const PlannedInnings&) = delete;
 
-    // Checks the stop condition at every pause, then waits as the scripted pump does.
-    class StoppingPump final : public innings::EventPump {
+    // The loop's timer, with the stop condition checked, from the loop, each time a pause sets
+    // it. Keeps the last wake it was given, for a test to call late.
+    class StoppingTimer final : public innings::Timer {
     public:
-        explicit StoppingPump(PlannedInnings& p) : p_(p) {}
-        void runEventsUntil(innings::Clock::Time deadline) override {
-            if (p_.stopWhen && p_.stopWhen()) {
-                p_.innings.endProgram();
-                return;
-            }
-            p_.h.pump.runEventsUntil(deadline);
+        explicit StoppingTimer(PlannedInnings& p) : p_(p) {}
+        void wakeAt(innings::Clock::Time deadline, std::function<void()> wake) override {
+            lastWake = wake;
+            p_.h.loop.wakeAt(deadline, std::move(wake));
+            p_.h.loop.post([this] {
+                if (p_.stopWhen && p_.h.loop.timerPending() && p_.stopWhen()) {
+                    p_.innings.endProgram();
+                }
+            });
         }
+        void cancel() override {
+            ++cancels;
+            p_.h.loop.cancel();
+        }
+        std::function<void()> lastWake;
+        int cancels = 0;
 
     private:
         PlannedInnings& p_;
     };
 
     fakes::Fakes h;
-    StoppingPump pump{*this};
-    innings::Host host{&h.view, h.clock, pump, h.boxes, h.flow, h.flow, *this};
+    StoppingTimer timer{*this};
+    innings::Host host{&h.view, h.clock, timer, h.boxes, h.flow, h.flow, *this};
     innings::Innings innings{host, this};
 
     std::vector<Step> steps;
@@ -94,8 +103,12 @@ public:
     std::function<bool()> stopWhen; // checked at every pause; true ends the program there
     std::function<int(int)> draw;   // when set, answers every roll instead of the plan
 
-    // Plays from Play until the stop condition holds (or the innings closes).
-    void play() { innings.Command1_Click(); }
+    // Plays from Play until the stop condition holds (or the innings closes), or until the
+    // innings waits for what nothing is left to bring (a box held open).
+    void play() {
+        innings.Command1_Click();
+        h.loop.run();
+    }
     void stopAfterBalls(std::size_t n) {
         stopWhen = [this, n] { return balls.size() >= n; };
     }

@@ -32,12 +32,12 @@ struct SeededGame {
 
     host::VirtualClock clock;
     host::ClockFoldedRandom random;
-    fakes::ScriptedPump pump{clock};
+    host::VirtualLoop loop{clock};
     fakes::RecordingView view;
-    fakes::RecordingBoxes boxes;
+    fakes::RecordingBoxes boxes{loop};
     fakes::RecordingFlow flow;
     invariants::BallChecker checker;
-    innings::Host host{&view, clock, pump, boxes, flow, flow, random};
+    innings::Host host{&view, clock, loop, boxes, flow, flow, random};
     innings::Innings innings{host, &checker};
 
     [[nodiscard]] const innings::Board& board() const { return innings.board(); }
@@ -61,7 +61,7 @@ void playSeededInnings(std::uint64_t seed) {
     std::uniform_int_distribution<int> what(0, 6);
     for (int k = 0; k < 40; ++k) {
         const int action = what(player);
-        g.pump.at(fakes::seconds(when(player)), [&g, action] {
+        g.loop.at(fakes::seconds(when(player)), [&g, action] {
             switch (action) {
             case 5:
                 g.innings.Command1_Click();
@@ -83,6 +83,7 @@ void playSeededInnings(std::uint64_t seed) {
     };
     g.innings.load({});
     g.innings.Command1_Click();
+    g.loop.run();
 
     const std::string replay =
         "seed " + std::to_string(seed) +
@@ -372,13 +373,14 @@ TEST(InningsProperties, EveryRangeBoundaryOfEveryTablePlaysAsTheTablesSay) {
         ++innings;
         TableReferee referee(draws);
         host::VirtualClock clock;
-        fakes::ScriptedPump pump{clock};
+        host::VirtualLoop loop{clock};
         fakes::RecordingView view;
-        fakes::RecordingBoxes boxes;
+        fakes::RecordingBoxes boxes{loop};
         boxes.answers = {Answer::Yes};
         fakes::RecordingFlow flow;
-        innings::Innings game({&view, clock, pump, boxes, flow, flow, draws}, &referee);
+        innings::Innings game({&view, clock, loop, boxes, flow, flow, draws}, &referee);
         game.Command1_Click();
+        loop.run();
         EXPECT_TRUE(referee.checker.found().empty()) << "innings " << innings << ":\n"
                                                      << failures(referee.checker.found());
         EXPECT_EQ(game.wickets(), 10);

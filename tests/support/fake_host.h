@@ -1,6 +1,7 @@
 // A host for the innings that scripts and records: draws come from a list (and each draw is
-// checked against the N the test expected), the clock is virtual, message boxes are answered
-// from a script and recorded, and every change the engine tells its view is kept.
+// checked against the N the test expected), the clock and the event loop are virtual, message
+// boxes are answered from a script through the loop and recorded, and every change the engine
+// tells its view is kept.
 #pragma once
 
 #include "host/virtual_time.h"
@@ -68,45 +69,84 @@ public:
     std::vector<innings::Change> changes;
 };
 
-// Virtual time that can also run scripted "events" at given moments: a speed key, a click, a
-// close box. Each event runs once, when the clock reaches it during a pause.
-using ScriptedPump = host::VirtualLoop;
-
 struct ShownBox {
     innings::MessageBox box;
-    innings::Answer answer;
+    innings::Answer answer; // Ok until the box is answered
 };
 
+// Boxes that open as a real one does: open() returns at once, and the answer comes later, posted
+// on the host's loop. While the box is open (from the loop, before the answer) `onShow` runs;
+// with `holdOpen` set the box then stays open until answer() is called.
 class RecordingBoxes final : public innings::MessageBoxes {
 public:
+    using Post = std::function<void(std::function<void()>)>;
+    explicit RecordingBoxes(Post post) : post_(std::move(post)) {}
+    explicit RecordingBoxes(host::VirtualLoop& loop)
+        : post_([&loop](std::function<void()> work) { loop.post(std::move(work)); }) {}
+
     // Answers in order; once they run out, OK boxes get Ok and questions get No.
     std::deque<innings::Answer> answers;
-    std::function<void(const innings::MessageBox&)> onShow; // runs while the box is "open"
+    std::function<void(const innings::MessageBox&)> onShow;
+    bool holdOpen = false;
     std::vector<ShownBox> shown;
+    int cancels = 0;
+    // The last box's callback, kept after it was answered or closed: a late answer for a test.
+    std::function<void(innings::Answer)> lastAnswered;
 
-    host::VirtualLoop* loop = nullptr;
     void open(const innings::MessageBox& box,
               std::function<void(innings::Answer)> answered) override {
-        loop->post([this, box, answered = std::move(answered)] { answered(answerOf(box)); });
+        EXPECT_FALSE(isOpen()) << "\"" << box.text << "\" opened over another box";
+        shown.push_back({box, innings::Answer::Ok});
+        answered_ = answered;
+        lastAnswered = std::move(answered);
+        const int id = ++opened_;
+        open_ = id;
+        post_([this, id] {
+            if (open_ != id) {
+                return; // closed before the loop came to it
+            }
+            if (onShow) {
+                onShow(shown.back().box);
+            }
+            if (!holdOpen && open_ == id) {
+                answer(scripted(shown.back().box));
+            }
+        });
     }
-    void cancel() override {}
+    void cancel() override {
+        if (isOpen()) {
+            ++cancels;
+            open_ = 0;
+            answered_ = nullptr;
+        }
+    }
+
+    [[nodiscard]] bool isOpen() const { return open_ != 0; }
+    // The player presses `a` in the box that is open.
+    void answer(innings::Answer a) {
+        ASSERT_TRUE(isOpen()) << "no box is open to answer";
+        open_ = 0;
+        shown.back().answer = a;
+        std::exchange(answered_, nullptr)(a);
+    }
 
 private:
-    innings::Answer answerOf(const innings::MessageBox& box) {
-        if (onShow) {
-            onShow(box);
+    innings::Answer scripted(const innings::MessageBox& box) {
+        if (box.buttons != innings::Buttons::YesNo) {
+            return innings::Answer::Ok;
         }
-        innings::Answer answer = innings::Answer::Ok;
-        if (box.buttons == innings::Buttons::YesNo) {
-            answer = innings::Answer::No;
-            if (!answers.empty()) {
-                answer = answers.front();
-                answers.pop_front();
-            }
+        if (answers.empty()) {
+            return innings::Answer::No;
         }
-        shown.push_back({box, answer});
-        return answer;
+        const innings::Answer a = answers.front();
+        answers.pop_front();
+        return a;
     }
+
+    Post post_;
+    std::function<void(innings::Answer)> answered_;
+    int opened_ = 0;
+    int open_ = 0; // the box open, by the order it was opened in; 0 when none is
 };
 
 class RecordingFlow final : public innings::WindowFlow, public innings::Termination {
@@ -117,23 +157,16 @@ public:
     int endCount = 0;
 };
 
-// The whole fake host, with no innings of its own.
+// The whole fake host, with no innings of its own. Its loop is the timer, and runs the events
+// scripted with `loop.at()` (a speed key, a click, a close box) inside the pause that reaches
+// their time.
 struct Fakes {
     host::VirtualClock clock;
-    ScriptedPump pump{clock};
+    host::VirtualLoop loop{clock};
     ScriptedRandom random;
     RecordingView view;
-    RecordingBoxes boxes;
+    RecordingBoxes boxes{loop};
     RecordingFlow flow;
-    Fakes() { boxes.loop = &pump; }
-};
-
-// The fake host and an innings wired to it.
-struct Harness : Fakes {
-    innings::Host host{&view, clock, pump, boxes, flow, flow, random};
-    innings::Innings innings{host};
-
-    [[nodiscard]] const innings::Board& board() const { return innings.board(); }
 };
 
 inline innings::Clock::Time seconds(double s) {
