@@ -2,7 +2,9 @@
 
 #include "desktop/text.h"
 #include "innings/innings.h"
+#include "speech/fallback_voice.h"
 #include "speech/notice_voice.h"
+#include "speech/server_voice.h"
 #include "windows/layout.h"
 #include "windows/menu_item_accessible.h"
 #include "windows/scoreboard.h"
@@ -81,12 +83,15 @@ Voice& Announcer::voice() {
         // reader's user, and the notices are read only by a screen reader. A player who has
         // turned the reader's speech off reads the notices in braille.
         const ReaderVoice reader = playerReaderVoice(QCoreApplication::applicationName());
-        Voice* server = QAccessible::isActive() && reader.speaks ? serverVoice() : nullptr;
+        ServerVoice* server =
+            QAccessible::isActive() && reader.speaks ? sessionServerVoice() : nullptr;
         if (server != nullptr && host_ != nullptr) {
+            // The server while it answers, the notices whenever it does not; braille either way.
             server->follow(reader);
-            braille_ = new NoticeVoice(host_, nullptr, Presentation::Brailled);
+            voice_ = new FallbackVoice(*server, *notices_, host_);
+        } else {
+            voice_ = notices_.data();
         }
-        voice_ = server != nullptr ? server : notices_.data();
         listen(*voice_);
     }
     return *voice_;
