@@ -247,9 +247,9 @@ TEST_F(ServerVoiceTest, aSlowServerIsStillHeard) {
     EXPECT_EQ(server.connectionCount, 1);
 }
 
-// Catches a client that believes what no server says (libspeechd ends the program on some of
-// these), that reads on past a line end it never gets, or that gives up for good: each time it
-// drops the connection, lets the reader say the news, and tries again.
+// Catches a client that believes what no server says (the old client library ended the program on
+// some of these), that reads on past a line end it never gets, or that gives up for good: each time
+// it drops the connection, lets the reader say the news, and tries again.
 TEST_F(ServerVoiceTest, nonsenseFromTheServerIsDroppedAndTriedAgain) {
     const struct {
         const char* what;
