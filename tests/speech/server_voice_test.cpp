@@ -340,4 +340,32 @@ TEST_F(ServerVoiceTest, aRestartedServerHearsWhatFollows) {
     EXPECT_EQ(reader.said.size(), 1);
 }
 
+// Catches an address of the session misread: the game would knock at the wrong door, or at
+// none, and stay mute beside a running server.
+TEST(SsipAddress, theSessionsAddressIsReadAsTheServerWritesIt) {
+    using Kind = speech::SsipAddress::Kind;
+    const QString runtime = QStringLiteral("/run/user/1000");
+    const struct {
+        const char* setting;
+        std::optional<speech::SsipAddress> expected;
+    } cases[] = {
+        {"",
+         speech::SsipAddress{Kind::Unix, "/run/user/1000/speech-dispatcher/speechd.sock", {}, 0}},
+        {"unix_socket",
+         speech::SsipAddress{Kind::Unix, "/run/user/1000/speech-dispatcher/speechd.sock", {}, 0}},
+        {"unix_socket:/tmp/s:1.sock", speech::SsipAddress{Kind::Unix, "/tmp/s:1.sock", {}, 0}},
+        {"inet_socket:localhost:7000", speech::SsipAddress{Kind::Tcp, {}, "localhost", 7000}},
+        {"inet_socket:192.168.1.2", speech::SsipAddress{Kind::Tcp, {}, "192.168.1.2", 6560}},
+        {"inet_socket:host:0", std::nullopt},
+        {"inet_socket:host:99999", std::nullopt},
+        {"inet_socket:host:port", std::nullopt},
+        {"carrier_pigeon:home", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(speech::ssipAddress(QString::fromLatin1(c.setting), runtime), c.expected)
+            << c.setting;
+    }
+    EXPECT_EQ(speech::ssipAddress({}, {}), std::nullopt) << "no runtime folder: no socket to try";
+}
+
 } // namespace
