@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 namespace {
 
