@@ -2,8 +2,10 @@
 
 #include "desktop/text.h"
 #include "innings/innings.h"
+#include "speech/fallback_voice.h"
 #include "speech/notice_voice.h"
 #include "speech/screen_reader.h"
+#include "speech/server_voice.h"
 #include "windows/layout.h"
 #include "windows/menu_item_accessible.h"
 #include "windows/scoreboard.h"
@@ -144,9 +146,14 @@ Announcer::Route Announcer::route() {
 Voice* Announcer::server() {
     if (!serverAsked_) {
         serverAsked_ = true;
-        // A player who wants the screen reader to say the notices asks for it.
-        if (qEnvironmentVariable("BAILSNAP_SPEECH") != QLatin1String("screen-reader")) {
-            server_ = serverVoice();
+        // A player who wants the screen reader to say the notices asks for it. Otherwise the
+        // server says them while it answers and the screen reader's notices whenever it does
+        // not, each shown in braille either way.
+        if (qEnvironmentVariable("BAILSNAP_SPEECH") != QLatin1String("screen-reader") &&
+            host_ != nullptr) {
+            if (ServerVoice* session = sessionServerVoice()) {
+                server_ = new FallbackVoice(*session, *notices_, host_);
+            }
         }
         if (server_ != nullptr) {
             server_->follow(*readerVoice_);
@@ -348,7 +355,9 @@ void Announcer::say(const QString& text, Kind kind, innings::Clock::Time at, boo
                                 false,
                                 question,
                                 waited});
-            brailled();
+            if (r == Route::Given) {
+                brailled(); // the server's own voice brailles what it is given
+            }
             return;
         }
         if (r == Route::Given) {

@@ -7,7 +7,11 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace speech {
 
@@ -32,6 +36,14 @@ QJsonObject laidOver(QJsonObject under, const QJsonObject& over) {
         under.insert(it.key(), it.value());
     }
     return under;
+}
+
+// Orca names the module's own choice of voice "<module> default voice" in the player's language
+// ("voix par défaut espeak-ng"): in every translation the module's name stands as a word of its
+// own beside other words, which no voice of the module's list is named like.
+bool isDefaultVoice(const QString& name, const QString& module) {
+    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    return words.size() > 1 && words.contains(module);
 }
 
 QString profileOf(const QJsonObject& general) {
@@ -89,23 +101,56 @@ ReaderVoice readerVoice(const QByteArray& user, const QByteArray& appFile) {
     if (!language.isEmpty()) {
         voice.language = dialect.isEmpty() ? language : language + u'-' + dialect;
     }
-    // The reader lists "<module> default voice" for the module's own choice.
+    // Without a saved module the reader speaks through the server's default one, "default".
     const QString name = family.value(QLatin1String("name")).toString();
-    if (!name.endsWith(QLatin1String(" default voice"))) {
+    if (!isDefaultVoice(name, module.isEmpty() ? QStringLiteral("default") : module)) {
         voice.voiceName = name;
     }
     return voice;
 }
 
+QByteArray settingsFile(const QString& path) {
+    // Opened without waiting for a writer (a FIFO in its place) and read only when it is a file
+    // of a settings file's size: a device or a huge file is nobody's settings.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size <= kLargestSettings) {
+        // Read to a byte past the bound, in case the file grew since.
+        bytes.resize(static_cast<qsizetype>(kLargestSettings) + 1);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n =
+                ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += n;
+        }
+        bytes.resize(got > kLargestSettings ? 0 : got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+ReaderVoice readerVoiceIn(const QString& folder, QStringView app) {
+    const QDir dir(folder);
+    return readerVoice(settingsFile(dir.filePath(QStringLiteral("user-settings.conf"))),
+                       settingsFile(dir.filePath(QStringLiteral("app-settings/%1.conf").arg(app))));
+}
+
 ReaderVoice playerReaderVoice(QStringView app) {
-    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                      QStringLiteral("/orca"));
-    const auto read = [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    return readerVoice(read(folder.filePath(QStringLiteral("user-settings.conf"))),
-                       read(folder.filePath(QStringLiteral("app-settings/%1.conf").arg(app))));
+    return readerVoiceIn(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/orca"),
+                         app);
 }
 
 } // namespace speech

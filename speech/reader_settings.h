@@ -28,6 +28,15 @@ struct ReaderVoice {
 // which may be empty) laid over the starting profile's. Anything unreadable counts as unset.
 [[nodiscard]] ReaderVoice readerVoice(const QByteArray& user, const QByteArray& appFile = {});
 
+// The contents of a settings file at `path`; empty unless it is a file of at most
+// kLargestSettings bytes. Never waits on what is in its place (a FIFO, a device).
+inline constexpr qint64 kLargestSettings = 1 << 20;
+[[nodiscard]] QByteArray settingsFile(const QString& path);
+
+// The settings the screen reader saved in `folder` (its user-settings.conf and
+// app-settings/<app>.conf), read afresh.
+[[nodiscard]] ReaderVoice readerVoiceIn(const QString& folder, QStringView app);
+
 // The settings the player's screen reader saved for this user, read afresh.
 [[nodiscard]] ReaderVoice playerReaderVoice(QStringView app);
 

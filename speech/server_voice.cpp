@@ -1,19 +1,11 @@
-#include "speech/voice.h"
+#include "speech/server_voice.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QtGlobal>
-
-#ifdef BAILSNAP_HAVE_SPEECHD
+#include <QDir>
+#include <QPointer>
 #include <algorithm>
-#include <atomic>
-#include <libspeechd.h>
-#include <memory>
-#endif
 
 namespace speech {
-
-#ifdef BAILSNAP_HAVE_SPEECHD
 
 namespace {
 
@@ -21,144 +13,273 @@ namespace {
 // reader too) is being said, and is cut by a newer one; a message waits its turn and is cut only
 // by an "important" one, which is said at once, ahead of messages waiting (the screen reader
 // says its key echo and its own words as messages).
-SPDPriority priorityOf(Urgency urgency) {
+QByteArray priorityOf(Urgency urgency) {
     switch (urgency) {
     case Urgency::Routine:
-        return SPD_NOTIFICATION;
+        return "notification";
     case Urgency::Important:
-        return SPD_MESSAGE;
+        return "message";
     case Urgency::Answer:
-        return SPD_IMPORTANT;
+        return "important";
     }
-    return SPD_MESSAGE;
+    return "message";
 }
 
-class ServerVoice final : public Voice {
-public:
-    explicit ServerVoice(SPDConnection* connection) : connection_(connection) {
-        current.store(this);
-        connection_->callback_begin = &ServerVoice::begun;
-        connection_->callback_end = &ServerVoice::over;
-        connection_->callback_cancel = &ServerVoice::over;
-        spd_set_notification_on(connection_, SPD_BEGIN);
-        spd_set_notification_on(connection_, SPD_END);
-        spd_set_notification_on(connection_, SPD_CANCEL);
-    }
-    ~ServerVoice() override {
-        current.store(nullptr);
-        spd_close(connection_);
-    }
-    ServerVoice(const ServerVoice&) = delete;
-    ServerVoice& operator=(const ServerVoice&) = delete;
+// The server's scale for rate, pitch and volume, whatever a file or the server says.
+constexpr int kLowest = -100;
+constexpr int kHighest = 100;
+int onScale(qint64 value) {
+    return static_cast<int>(std::clamp<qint64>(value, kLowest, kHighest));
+}
+std::optional<int> onScale(const std::optional<int>& value) {
+    return value ? std::optional<int>(onScale(*value)) : std::nullopt;
+}
 
-    int say(const QString& text, Urgency urgency) override {
-        const int id = spd_say(connection_, priorityOf(urgency), text.toUtf8().constData());
-        return id > 0 ? id : 0;
-    }
-    void stop() override { spd_stop(connection_); }
-    void hurry(bool faster) override {
-        if (faster != hurried_) {
-            hurried_ = faster;
-            setRate();
-        }
-    }
-    void follow(const ReaderVoice& reader) override {
-        if (!reader.module.isEmpty()) {
-            spd_set_output_module(connection_, reader.module.toUtf8().constData());
-        }
-        if (!reader.language.isEmpty()) {
-            spd_set_language(connection_, reader.language.toUtf8().constData());
-        }
-        if (!reader.voiceName.isEmpty()) {
-            spd_set_synthesis_voice(connection_, reader.voiceName.toUtf8().constData());
-        }
-        if (reader.pitch) {
-            spd_set_voice_pitch(connection_, *reader.pitch);
-        }
-        if (reader.volume) {
-            spd_set_volume(connection_, *reader.volume);
-        }
-        rate_ = reader.rate.value_or(serverRate_);
-        setRate();
-    }
+// Half as fast again, or nearly.
+constexpr int kHurry = 60;
+// A voice's name or a language is a few words at most; a longer one is not a setting.
+constexpr qsizetype kLongestValue = 200;
+constexpr std::size_t kEarlyEvents = 32;
 
-private:
-    void setRate() {
-        spd_set_voice_rate(connection_, hurried_ ? std::min(100, rate_ + kHurry) : rate_);
-    }
+bool isBreak(QChar c) {
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
 
-    // Told on the client library's own thread: handed on to the thread the voice lives in.
-    static void begun(std::size_t id, std::size_t, SPDNotificationType) {
-        if (ServerVoice* voice = current.load()) {
-            QMetaObject::invokeMethod(
-                voice, [voice, id] { Q_EMIT voice->began(static_cast<int>(id)); },
-                Qt::QueuedConnection);
+QString withoutBreaks(QString text) {
+    for (QChar& c : text) {
+        if (isBreak(c)) {
+            c = u' ';
         }
     }
-    static void over(std::size_t id, std::size_t, SPDNotificationType type) {
-        if (ServerVoice* voice = current.load()) {
-            const bool whole = type == SPD_EVENT_END;
-            QMetaObject::invokeMethod(
-                voice, [voice, id, whole] { Q_EMIT voice->ended(static_cast<int>(id), whole); },
-                Qt::QueuedConnection);
-        }
-    }
+    return text;
+}
 
-    // Half as fast again, or nearly, on the server's scale of -100 to 100.
-    static constexpr int kHurry = 60;
-
-    static inline std::atomic<ServerVoice*> current{nullptr};
-    SPDConnection* connection_;
-    const int serverRate_ = spd_get_voice_rate(connection_); // the server's own
-    int rate_ = serverRate_;                                 // the player's
-    bool hurried_ = false;
-};
-
-std::unique_ptr<Voice> openServer() {
-    // A player who wants the screen reader to say the notices, and its braille display to show
-    // them, asks for it; otherwise the game speaks for itself whenever a server is running.
-    if (qEnvironmentVariable("BAILSNAP_SPEECH") == QLatin1String("screen-reader")) {
-        return nullptr;
-    }
-    // The address the player's session gives (SPEECHD_ADDRESS, or the user's own socket). A
-    // socket that is not there is not tried: the library loses a little memory on each attempt
-    // that fails.
-    char* error = nullptr;
-    SPDConnectionAddress* address = spd_get_default_address(&error);
-    free(error); // NOLINT(cppcoreguidelines-no-malloc): the library's own allocation
-    error = nullptr;
-    if (address == nullptr) {
-        return nullptr;
-    }
-    if (address->method == SPD_METHOD_UNIX_SOCKET &&
-        !QFileInfo::exists(QString::fromLocal8Bit(address->unix_socket_name))) {
-        SPDConnectionAddress__free(address);
-        return nullptr;
-    }
-    // No server is started for the game: one runs already wherever a screen reader does.
-    SPDConnection* connection =
-        spd_open2("bailsnap", "notices", nullptr, SPD_MODE_THREADED, address, 0, &error);
-    SPDConnectionAddress__free(address);
-    free(error); // NOLINT(cppcoreguidelines-no-malloc): the library's own allocation
-    if (connection == nullptr) {
-        return nullptr;
-    }
-    return std::make_unique<ServerVoice>(connection);
+// The user part of the name the server lists the game under: a word, as the protocol wants.
+QByteArray userName() {
+    QByteArray user = qgetenv("USER");
+    const bool word = !user.isEmpty() && std::all_of(user.begin(), user.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-' || c == '.';
+    });
+    return word ? user : QByteArray("unknown");
 }
 
 } // namespace
 
-Voice* serverVoice() {
-    static const std::unique_ptr<Voice> voice = openServer();
-    return voice.get();
+QByteArray ssipText(const QString& text) {
+    return withoutBreaks(text).toUtf8();
 }
 
-#else
-
-Voice* serverVoice() {
-    return nullptr;
+std::optional<QByteArray> ssipValue(const QString& value, bool oneWord) {
+    const QString words = withoutBreaks(value).simplified();
+    if (words.isEmpty() || words.size() > kLongestValue || (oneWord && words.contains(u' '))) {
+        return std::nullopt;
+    }
+    return words.toUtf8();
 }
 
-#endif
+ServerVoice::ServerVoice(const SsipAddress& address, SsipTimings timings, QObject* parent)
+    : Voice(parent), client_(address, timings, this) {
+    connect(&client_, &SsipClient::opened, this, &ServerVoice::opened);
+    connect(&client_, &SsipClient::lost, this, &ServerVoice::closed);
+    connect(&client_, &SsipClient::event, this, &ServerVoice::heard);
+    client_.open();
+}
+
+void ServerVoice::opened() {
+    sent_ = {};
+    // A server that will not tell when an utterance begins and ends cannot be paced: it is
+    // dropped.
+    client_.send("SET self CLIENT_NAME " + userName() + ":bailsnap:notices",
+                 [this](const SsipReply& r) { setUp(r, false); });
+    for (const char* event : {"BEGIN", "END", "CANCEL"}) {
+        client_.send(QByteArray("SET self NOTIFICATION ") + event + " on",
+                     [this](const SsipReply& r) { setUp(r, false); });
+    }
+    client_.send("GET RATE", [this](const SsipReply& r) {
+        // Whatever number it answers, the rate stays on the scale.
+        bool number = false;
+        const qint64 rate = r.lines.value(0).trimmed().toLongLong(&number);
+        serverRate_ = number ? onScale(rate) : 0;
+        sent_.rate = serverRate_;
+        setUp(r, true);
+    });
+}
+
+void ServerVoice::setUp(const SsipReply& reply, bool last) {
+    if (!reply.ok()) {
+        client_.drop();
+        return;
+    }
+    if (last) {
+        ready_ = true;
+        settled_ = true;
+        sync();
+        Q_EMIT readyChanged(true);
+    }
+}
+
+void ServerVoice::closed() {
+    const bool wasReady = std::exchange(ready_, false);
+    const bool firstTold = !std::exchange(settled_, true);
+    early_.clear();
+    const std::vector<Pending> pending = std::exchange(pending_, {});
+    for (const Pending& p : pending) {
+        Q_EMIT lost(p.id);
+    }
+    if (wasReady || firstTold) {
+        Q_EMIT readyChanged(false);
+    }
+}
+
+int ServerVoice::say(const QString& text, Urgency urgency) {
+    if (!ready_) {
+        return 0;
+    }
+    const int id = ++lastId_;
+    pending_.push_back({id});
+    sync();
+    set("PRIORITY", std::optional<QByteArray>(priorityOf(urgency)), sent_.priority);
+    client_.send(
+        "SPEAK", [this, id](const SsipReply& r) { queued(id, r); }, ssipText(text));
+    client_.watch(true);
+    return ready_ ? id : 0;
+}
+
+void ServerVoice::queued(int id, const SsipReply& reply) {
+    const auto it = std::find_if(pending_.begin(), pending_.end(),
+                                 [id](const Pending& p) { return p.id == id; });
+    if (it == pending_.end()) {
+        return;
+    }
+    bool number = false;
+    const qint64 message = reply.lines.value(0).trimmed().toLongLong(&number);
+    if (!reply.ok() || !number) {
+        pending_.erase(it);
+        client_.watch(!pending_.empty());
+        Q_EMIT lost(id);
+        return;
+    }
+    it->message = message;
+    // The server may tell an event of the message before its number.
+    std::vector<std::pair<qint64, int>> early;
+    std::swap(early, early_);
+    for (const auto& [about, code] : early) {
+        if (about == message) {
+            heard(code, about);
+        } else {
+            early_.emplace_back(about, code);
+        }
+    }
+}
+
+void ServerVoice::heard(int code, qint64 message) {
+    constexpr int kBegin = 701;
+    constexpr int kEnd = 702;
+    constexpr int kCancel = 703;
+    if (code != kBegin && code != kEnd && code != kCancel) {
+        return;
+    }
+    const auto it = std::find_if(pending_.begin(), pending_.end(),
+                                 [message](const Pending& p) { return p.message == message; });
+    if (it == pending_.end()) {
+        early_.emplace_back(message, code);
+        if (early_.size() > kEarlyEvents) {
+            early_.erase(early_.begin());
+        }
+        return;
+    }
+    const int id = it->id;
+    if (code == kBegin) {
+        Q_EMIT began(id);
+        return;
+    }
+    pending_.erase(it);
+    client_.watch(!pending_.empty());
+    Q_EMIT ended(id, code == kEnd);
+}
+
+void ServerVoice::stop() {
+    if (ready_) {
+        client_.send("STOP self");
+    }
+}
+
+void ServerVoice::hurry(bool faster) {
+    hurried_ = faster;
+}
+
+void ServerVoice::follow(const ReaderVoice& reader) {
+    module_ = ssipValue(reader.module, true);
+    language_ = ssipValue(reader.language, true);
+    voiceName_ = ssipValue(reader.voiceName, false);
+    pitch_ = onScale(reader.pitch);
+    volume_ = onScale(reader.volume);
+    readerRate_ = onScale(reader.rate);
+    if (ready_) {
+        sync();
+    }
+}
+
+int ServerVoice::rate() const {
+    const int base = readerRate_.value_or(serverRate_);
+    return std::min(kHighest, base + (hurried_ ? kHurry : 0));
+}
+
+template <typename T>
+void ServerVoice::set(const char* name, const std::optional<T>& wanted, std::optional<T>& sent) {
+    if (!wanted || wanted == sent) {
+        return;
+    }
+    sent = wanted;
+    QByteArray value;
+    if constexpr (std::is_same_v<T, int>) {
+        value = QByteArray::number(*wanted);
+    } else {
+        value = *wanted;
+    }
+    client_.send(QByteArray("SET self ") + name + ' ' + value);
+}
+
+void ServerVoice::sync() {
+    set("OUTPUT_MODULE", module_, sent_.module);
+    set("LANGUAGE", language_, sent_.language);
+    set("SYNTHESIS_VOICE", voiceName_, sent_.voiceName);
+    set("PITCH", pitch_, sent_.pitch);
+    set("VOLUME", volume_, sent_.volume);
+    set("RATE", std::optional<int>(rate()), sent_.rate);
+}
+
+ServerVoice* sessionServerVoice() {
+    static QPointer<ServerVoice> voice;
+    static bool made = false;
+    if (made) {
+        return voice;
+    }
+    made = true;
+    // A player who wants the screen reader to say the notices, and its braille display to show
+    // them, asks for it.
+    if (qEnvironmentVariable("BAILSNAP_SPEECH") == QLatin1String("screen-reader")) {
+        return nullptr;
+    }
+    // No server is started for the game: one runs already wherever a screen reader does. Where
+    // the session names no runtime folder, the server keeps its socket in the user's cache.
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) {
+        runtime = QDir::homePath() + QStringLiteral("/.cache");
+    }
+    const std::optional<SsipAddress> address =
+        ssipAddress(qEnvironmentVariable("SPEECHD_ADDRESS"), runtime);
+    if (address) {
+        voice = new ServerVoice(*address, {}, QCoreApplication::instance());
+    }
+    return voice;
+}
+
+Voice* serverVoice() {
+    return sessionServerVoice();
+}
 
 } // namespace speech

@@ -1,4 +1,4 @@
-// What says a notice aloud: the speech server itself when one answers, or else the screen
+// What says a notice aloud: the speech server itself while one answers, or else the screen
 // reader, through accessible notices. The announcer decides what is said and when; a voice only
 // says it and tells when each utterance is over.
 #pragma once
@@ -39,8 +39,9 @@ Q_SIGNALS:
     void ended(int id, bool whole);
 };
 
-// The speech server of the player's session when one is running, opened once per program;
-// nullptr when none answers (or the game was built without its client library).
+// The speech server of the player's session, one for the program, which connects to the server
+// whenever it runs and takes utterances only while it answers (see server_voice.h); nullptr when
+// the player asked for the screen reader to say the notices.
 [[nodiscard]] Voice* serverVoice();
 
 } // namespace speech

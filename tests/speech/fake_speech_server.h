@@ -1,0 +1,165 @@
+// A speech server inside the test, on a UNIX socket of its own, that answers the protocol as
+// the real one does, or as a broken one would: silent, slow, nonsensical, closing mid-reply or
+// gone. It records every line it is sent, by connection, and tells its own events.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+namespace speechtest {
+
+class FakeSpeechServer final : public QObject {
+    Q_OBJECT
+public:
+    // Given a line it was sent, what it answers instead of the real server's reply; nothing
+    // for the real reply.
+    using Answer = std::function<std::optional<QByteArray>(const QByteArray& line)>;
+
+    FakeSpeechServer() {
+        path_ = dir_.filePath(QStringLiteral("speechd.sock"));
+        connect(&server_, &QLocalServer::newConnection, this, &FakeSpeechServer::accept);
+        listen();
+    }
+
+    [[nodiscard]] const QString& path() const { return path_; }
+    void listen() { server_.listen(path_); }
+    // Gone: no longer listening, and every connection closed.
+    void shutDown() {
+        server_.close();
+        closeConnections();
+    }
+    void closeConnections() {
+        for (QLocalSocket* c : connections_) {
+            if (c != nullptr) {
+                c->abort();
+            }
+        }
+    }
+
+    bool silent = false;           // accepts and never answers
+    int delayMs = 0;               // answers each line so much later
+    QByteArray rate = "0";         // what GET RATE answers
+    Answer answer;                 // the replies it makes up
+    bool tellsBeginAndEnd = false; // tells each message begun and said whole once queued
+
+    // Every line received, and which connection (from 1) sent it.
+    QList<QByteArray> lines;
+    QList<int> linesConnection;
+    int connectionCount = 0;
+
+    [[nodiscard]] QList<QByteArray> linesOf(int connection) const {
+        QList<QByteArray> out;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (linesConnection.at(i) == connection) {
+                out.push_back(lines.at(i));
+            }
+        }
+        return out;
+    }
+    [[nodiscard]] QList<QByteArray> spoken() const {
+        QList<QByteArray> out;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            if (lines.at(i) == "SPEAK") {
+                out.push_back(lines.at(i + 1));
+            }
+        }
+        return out;
+    }
+    // The server's number of the last message queued.
+    [[nodiscard]] int lastMessage() const { return message_; }
+    // An event about `message` to the newest connection: 701 begun, 702 said whole, 703 cut.
+    void tell(int code, int message) {
+        static const char* const kWords[] = {"BEGIN", "END", "CANCELED"};
+        const auto n = QByteArray::number(code);
+        send(n + '-' + QByteArray::number(message) + "\r\n" + n + "-1\r\n" + n + ' ' +
+             kWords[code - 701] + "\r\n");
+    }
+    void send(const QByteArray& bytes) {
+        if (!connections_.isEmpty() && connections_.back() != nullptr &&
+            connections_.back()->state() == QLocalSocket::ConnectedState) {
+            connections_.back()->write(bytes);
+        }
+    }
+
+Q_SIGNALS:
+    void received(const QByteArray& line);
+
+private:
+    void accept() {
+        while (QLocalSocket* socket = server_.nextPendingConnection()) {
+            const int number = ++connectionCount;
+            connections_.push_back(socket);
+            auto buffer = std::make_shared<QByteArray>();
+            auto inText = std::make_shared<bool>(false);
+            connect(socket, &QLocalSocket::readyRead, this, [=, this] {
+                *buffer += socket->readAll();
+                for (qsizetype end; (end = buffer->indexOf("\r\n")) >= 0;) {
+                    const QByteArray line = buffer->left(end);
+                    buffer->remove(0, end + 2);
+                    lines.push_back(line);
+                    linesConnection.push_back(number);
+                    Q_EMIT received(line);
+                    const std::optional<QByteArray> reply = replyTo(line, *inText);
+                    if (reply && !silent) {
+                        const QPointer<QLocalSocket> to(socket);
+                        const QByteArray bytes = *reply;
+                        QTimer::singleShot(delayMs, this, [to, bytes] {
+                            if (to != nullptr && to->state() == QLocalSocket::ConnectedState) {
+                                to->write(bytes);
+                            }
+                        });
+                    }
+                }
+            });
+        }
+    }
+
+    std::optional<QByteArray> replyTo(const QByteArray& line, bool& inText) {
+        if (inText) {
+            if (line != ".") {
+                return std::nullopt;
+            }
+            inText = false;
+            ++message_;
+            const QByteArray id = QByteArray::number(message_);
+            QByteArray reply = "225-" + id + "\r\n225 OK MESSAGE QUEUED\r\n";
+            if (tellsBeginAndEnd) {
+                reply += "701-" + id + "\r\n701-1\r\n701 BEGIN\r\n702-" + id +
+                         "\r\n702-1\r\n702 END\r\n";
+            }
+            return answer ? answer(line).value_or(reply) : reply;
+        }
+        if (answer) {
+            if (std::optional<QByteArray> made = answer(line)) {
+                return made;
+            }
+        }
+        if (line == "SPEAK") {
+            inText = true;
+            return QByteArray("230 OK RECEIVING DATA\r\n");
+        }
+        if (line == "GET RATE") {
+            return "251-" + rate + "\r\n251 OK GET RETURNED\r\n";
+        }
+        if (line.startsWith("STOP")) {
+            return QByteArray("210 OK STOPPED\r\n");
+        }
+        return QByteArray("2") + (line.startsWith("SET self CLIENT_NAME") ? "08" : "03") +
+               " OK SET\r\n";
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+    QLocalServer server_;
+    QList<QPointer<QLocalSocket>> connections_;
+    int message_ = 0;
+};
+
+} // namespace speechtest
