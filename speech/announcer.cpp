@@ -311,7 +311,7 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
         return;
     }
     if (change.field == Field::result && innings_.ball().appealPending() &&
-        innings::detailFor(innings_.balldelay()) == innings::Detail::EveryBall) {
+        innings::toldDetail(telling_, innings_.balldelay()) == innings::Detail::EveryBall) {
         announcer_.announce(qText(innings::appealNotice()));
     }
     if (!QAccessible::isActive()) {
@@ -330,14 +330,16 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
 void ScoreboardAnnouncer::ballCompleted(const innings::BallOutcome& ball) {
     // Without a screen reader listening, the words would go to no one.
     if (QAccessible::isActive()) {
-        const innings::Detail detail = innings::detailFor(innings_.balldelay());
-        announcer_.setBrisk(detail == innings::Detail::Highlights);
-        announcer_.announce(innings::ballNotice(ball, innings_.board(), detail));
+        const double pace = innings_.balldelay();
+        announcer_.setBrisk(innings::toldDetail(telling_, pace) == innings::Detail::Highlights);
+        announcer_.announce(innings::toldNotice(ball, innings_.board(), telling_, pace));
     }
 }
 
 void ScoreboardAnnouncer::speakSituation() {
-    announcer_.answer(QString::fromStdString(innings::situationNotice(innings_)));
+    const QString said = QString::fromStdString(innings::situationNotice(innings_));
+    announcer_.answer(said);
+    Q_EMIT answered(said);
 }
 
 bool ScoreboardAnnouncer::eventFilter(QObject* watched, QEvent* event) {
@@ -350,8 +352,10 @@ bool ScoreboardAnnouncer::eventFilter(QObject* watched, QEvent* event) {
     } else if (auto* box = qobject_cast<QMessageBox*>(watched);
                box != nullptr && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent*>(event)->key() == kSituationKey) {
-        announcer_.answer(box->text() + u' ' +
-                          QString::fromStdString(innings::situationNotice(innings_)));
+        const QString said =
+            box->text() + u' ' + QString::fromStdString(innings::situationNotice(innings_));
+        announcer_.answer(said);
+        Q_EMIT answered(said);
     }
     return false;
 }
