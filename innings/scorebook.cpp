@@ -237,8 +237,8 @@ std::string Scorebook::totalWords() const {
     std::snprintf(rate.data(), rate.size(), "%.2f",
                   static_cast<double>(total_) * kBallsPerOver / n);
     return capitalised(score()) + " after " + count(overs, "over", "overs") +
-           (balls > 0 ? " and " + count(balls, "ball", "balls") : std::string()) +
-           ", run rate " + rate.data() + '.';
+           (balls > 0 ? " and " + count(balls, "ball", "balls") : std::string()) + ", run rate " +
+           rate.data() + '.';
 }
 
 } // namespace innings

@@ -44,8 +44,7 @@ Detail toldDetail(Telling telling, double balldelay) {
     return Detail::Highlights;
 }
 
-Notice toldNotice(const BallOutcome& ball, const Board& board, Telling telling,
-                  double balldelay) {
+Notice toldNotice(const BallOutcome& ball, const Board& board, Telling telling, double balldelay) {
     if (telling == Telling::WicketsOnly && ball.dismissal == nullptr && !ball.allOut) {
         return {};
     }

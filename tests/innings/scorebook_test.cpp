@@ -15,8 +15,8 @@ namespace {
 
 using innings::Field;
 
-const innings::Names kNames{"A.One",  "B.Two", "C.Three", "D.Four",  "E.Five",  "F.Six",
-                            "G.Seven", "H.Eight", "I.Nine", "J.Ten", "K.Eleven"};
+const innings::Names kNames{"A.One",   "B.Two",   "C.Three", "D.Four", "E.Five",  "F.Six",
+                            "G.Seven", "H.Eight", "I.Nine",  "J.Ten",  "K.Eleven"};
 
 // What one ball of a plan brings; `draw` picks the commentary, the extra or the mode of
 // dismissal where the ball makes that draw.
@@ -116,8 +116,8 @@ using innings::Ball;
 
 // Openers' over: a four, a wide, a single, the non-striker bowled, three leg byes (which the new
 // man faces, and which cross the batsmen), a dot ball; then a six to open the second over.
-const std::vector<Step> kPlan{{Ball::Four},          {Ball::Extra, 60}, {Ball::One},
-                              {Ball::Appeal, 650},   {Ball::Extra, 110}, {Ball::Dot, 60},
+const std::vector<Step> kPlan{{Ball::Four},        {Ball::Extra, 60},  {Ball::One},
+                              {Ball::Appeal, 650}, {Ball::Extra, 110}, {Ball::Dot, 60},
                               {Ball::Six}};
 
 // Catches a wide counted as a ball faced, leg byes credited to the batsman, a partnership that
@@ -281,24 +281,26 @@ TEST(Scorebook, ballsFacedAndPartnershipsAgreeWithACountFromTheBoardOverManyInni
     }
 }
 
-// Catches a setting that tells routine news it should hold back, holds back a wicket or the
-// close, or ignores the speed where the speed is to decide.
+// Catches a setting that tells routine news it should hold back (wickets only tells no over's
+// end), holds back a wicket, or ignores the speed where the speed is to decide.
 TEST(Telling, eachSettingTellsWhatItSaysAtEverySpeed) {
     struct Case {
         innings::Telling telling;
         double balldelay;
-        bool dot, wicket;
+        bool dot, overEnd, wicket; // whether each is told
     };
     const Case cases[] = {
-        {innings::Telling::AsSpeed, 1.0, true, true},
-        {innings::Telling::AsSpeed, 0.05, false, true},
-        {innings::Telling::EveryBall, 0.05, true, true},
-        {innings::Telling::Highlights, 2.0, false, true},
-        {innings::Telling::WicketsOnly, 2.0, false, true},
+        {innings::Telling::AsSpeed, 1.0, true, true, true},
+        {innings::Telling::AsSpeed, 0.05, false, true, true},
+        {innings::Telling::EveryBall, 0.05, true, true, true},
+        {innings::Telling::Highlights, 2.0, false, true, true},
+        {innings::Telling::WicketsOnly, 2.0, false, false, true},
     };
     innings::BallOutcome dot;
     dot.table = &innings::kRandomvar;
     dot.dotBall = &innings::kDotBall[0];
+    innings::BallOutcome overEnd = dot;
+    overEnd.overEnded = true;
     innings::BallOutcome wicket;
     wicket.table = &innings::kRandomvar;
     wicket.row = innings::kRandomvarRows.size() - 1;
@@ -310,6 +312,8 @@ TEST(Telling, eachSettingTellsWhatItSaysAtEverySpeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(innings::tellingNotice(c.telling) + " at " + std::to_string(c.balldelay));
         EXPECT_EQ(!innings::toldNotice(dot, board, c.telling, c.balldelay).text.empty(), c.dot);
+        EXPECT_EQ(!innings::toldNotice(overEnd, board, c.telling, c.balldelay).text.empty(),
+                  c.overEnd);
         EXPECT_EQ(!innings::toldNotice(wicket, board, c.telling, c.balldelay).text.empty(),
                   c.wicket);
     }

@@ -114,9 +114,12 @@ TEST_F(ReviewKeys, eachFactKeyAnswersOnTheBoardAndInABox) {
         std::string words;
     };
     const Case cases[] = {
-        {Qt::Key_B, book.batsmenWords()},       {Qt::Key_P, book.partnershipWords()},
-        {Qt::Key_O, book.overWords()},          {Qt::Key_L, book.fallOfWicketsWords()},
-        {Qt::Key_X, book.extrasWords()},        {Qt::Key_T, book.totalWords()},
+        {Qt::Key_B, book.batsmenWords()},
+        {Qt::Key_P, book.partnershipWords()},
+        {Qt::Key_O, book.overWords()},
+        {Qt::Key_L, book.fallOfWicketsWords()},
+        {Qt::Key_X, book.extrasWords()},
+        {Qt::Key_T, book.totalWords()},
         {Qt::Key_H, speech::ReviewKeys::keysNotice().toStdString()},
     };
     for (const Case& c : cases) {
