@@ -2,6 +2,7 @@
 
 #include "desktop/text.h"
 #include "speech/announcer.h"
+#include "speech/review_keys.h"
 #include "windows/scoreboard.h"
 
 #include <exception>
@@ -25,6 +26,21 @@ InningsController::InningsController(const Services& services, windows::Scoreboa
     using windows::Scoreboard;
     view_.announcer = new speech::ScoreboardAnnouncer(scoreboard, innings_, services.clock, this);
     view_.announcer->watchMenus();
+    QPointer<speech::ScoreboardAnnouncer> announcer = view_.announcer;
+    review_ = new speech::ReviewKeys(scoreboard,
+                                     {[announcer](const QString& text) {
+                                          if (announcer != nullptr) {
+                                              announcer->answer(text);
+                                          }
+                                      },
+                                      [announcer](innings::Telling telling) {
+                                          if (announcer != nullptr) {
+                                              announcer->setTelling(telling);
+                                          }
+                                      }},
+                                     this);
+    connect(view_.announcer, &speech::ScoreboardAnnouncer::answered, review_,
+            &speech::ReviewKeys::answered);
     connect(&scoreboard, &Scoreboard::playClicked, this,
             [this] { run([this] { innings_.Command1_Click(); }); });
     connect(&scoreboard, &Scoreboard::declareChosen, this,
@@ -70,6 +86,9 @@ void InningsController::ballCompleted(const innings::BallOutcome& ball,
                                       const innings::Innings& innings) {
     if (view_.announcer != nullptr) {
         view_.announcer->ballCompleted(ball);
+    }
+    if (review_ != nullptr) {
+        review_->ballCompleted(ball, innings);
     }
     if (observer_ != nullptr) {
         observer_->ballCompleted(ball, innings);

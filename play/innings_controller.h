@@ -15,8 +15,9 @@ namespace windows {
 class Scoreboard;
 }
 namespace speech {
+class ReviewKeys;
 class ScoreboardAnnouncer;
-}
+} // namespace speech
 
 namespace play {
 
@@ -87,6 +88,7 @@ private:
     GuardedBoxes boxes_;
     innings::BallObserver* observer_;
     innings::Innings innings_;
+    QPointer<speech::ReviewKeys> review_;
 };
 
 } // namespace play

@@ -589,7 +589,7 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
         return;
     }
     if (change.field == Field::result && innings_.ball().appealPending() &&
-        innings::detailFor(innings_.balldelay()) == innings::Detail::EveryBall) {
+        innings::toldDetail(telling_, innings_.balldelay()) == innings::Detail::EveryBall) {
         announcer_.announce(qText(innings::appealNotice()));
     }
     if (!QAccessible::isActive()) {
@@ -606,13 +606,15 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
 }
 
 void ScoreboardAnnouncer::ballCompleted(const innings::BallOutcome& ball) {
-    const innings::Detail detail = innings::detailFor(innings_.balldelay());
-    announcer_.setBrisk(detail == innings::Detail::Highlights);
-    announcer_.announce(innings::ballNotice(ball, innings_.board(), detail));
+    const double pace = innings_.balldelay();
+    announcer_.setBrisk(innings::toldDetail(telling_, pace) == innings::Detail::Highlights);
+    announcer_.announce(innings::toldNotice(ball, innings_.board(), telling_, pace));
 }
 
 void ScoreboardAnnouncer::speakSituation() {
-    announcer_.answer(QString::fromStdString(innings::situationNotice(innings_)), kSituationKey);
+    const QString said = QString::fromStdString(innings::situationNotice(innings_));
+    announcer_.answer(said, kSituationKey);
+    Q_EMIT answered(said);
 }
 
 void ScoreboardAnnouncer::toggleVoice() {
@@ -645,9 +647,10 @@ bool ScoreboardAnnouncer::eventFilter(QObject* watched, QEvent* event) {
     } else if (auto* box = qobject_cast<QMessageBox*>(watched);
                box != nullptr && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent*>(event)->key() == kSituationKey) {
-        announcer_.answer(box->text() + u' ' +
-                              QString::fromStdString(innings::situationNotice(innings_)),
-                          kSituationKey);
+        const QString said =
+            box->text() + u' ' + QString::fromStdString(innings::situationNotice(innings_));
+        announcer_.answer(said, kSituationKey);
+        Q_EMIT answered(said);
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include "innings/ball_notice.h"
 #include "innings/board.h"
 #include "innings/services.h"
+#include "innings/telling.h"
 #include "speech/voice.h"
 
 #include <QList>
@@ -184,6 +185,14 @@ public:
     // them, and lets go of them once the box is answered.
     void boxOpened(const QString& text);
     void boxClosed();
+    // A review key's answer, said as the situation key's is.
+    void answer(const QString& text) { announcer_.answer(text); }
+    // How much of each ball is told from now on (the start: as the speed says).
+    void setTelling(innings::Telling telling) { telling_ = telling; }
+
+Q_SIGNALS:
+    // The situation key's answer, as it was said.
+    void answered(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -199,6 +208,7 @@ private:
     const innings::Innings& innings_;
     Announcer announcer_;
     QString playDescription_; // the button's, as its table gives it, under Play
+    innings::Telling telling_ = innings::Telling::AsSpeed;
     // By field: the figures whose description a change of that look alters, found once.
     std::array<QList<QWidget*>, innings::kFields.size()> markedBy_;
 };
