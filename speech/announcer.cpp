@@ -140,7 +140,12 @@ Announcer::Route Announcer::route() {
     if (gameVoiceSilenced || !readerVoice_->speaks) {
         return Route::Braille;
     }
-    return server() != nullptr ? Route::Server : Route::Reader;
+    // The server while it answers (or while its first connection is still being made, for which
+    // the fallback voice holds the news); the screen reader, paced here, whenever it is away.
+    if (server() != nullptr && (session_->ready() || !session_->settled())) {
+        return Route::Server;
+    }
+    return Route::Reader;
 }
 
 Voice* Announcer::server() {
@@ -151,8 +156,9 @@ Voice* Announcer::server() {
         // not, each shown in braille either way.
         if (qEnvironmentVariable("BAILSNAP_SPEECH") != QLatin1String("screen-reader") &&
             host_ != nullptr) {
-            if (ServerVoice* session = sessionServerVoice()) {
-                server_ = new FallbackVoice(*session, *notices_, host_);
+            session_ = sessionServerVoice();
+            if (session_ != nullptr) {
+                server_ = new FallbackVoice(*session_, *notices_, host_);
             }
         }
         if (server_ != nullptr) {

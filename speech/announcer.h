@@ -43,6 +43,7 @@ inline constexpr std::chrono::milliseconds kImportantDue{2000};
 inline constexpr std::chrono::milliseconds kAskedAgain{1000};
 
 class ScreenReader;
+class ServerVoice;
 
 class Announcer final {
 public:
@@ -132,7 +133,8 @@ private:
     QPointer<QWidget> host_;
     ScreenReader* reader_ = nullptr; // none: speaks whether or not one runs
     QPointer<Voice> given_;          // the voice it was given, if any
-    QPointer<Voice> server_;
+    QPointer<Voice> server_;         // the session's server, falling back to the notices
+    QPointer<ServerVoice> session_;  // the session's server itself
     bool serverAsked_ = false;
     std::optional<ReaderVoice> readerVoice_; // read once a screen reader is known to run
     QPointer<Voice> notices_;                // said by the screen reader
