@@ -6,14 +6,18 @@
 #include "host/clock_folded_random.h"
 #include "host/virtual_time.h"
 #include "play/game_flow.h"
-#include "support/fake_host.h"
+#include "play/qt_services.h"
+#include "play/virtual_qt_timer.h"
+#include "support/open_box.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -62,9 +66,9 @@ QPushButton* button(QWidget* window, const char* name) {
 struct Game {
     host::VirtualClock clock;
     host::ClockFoldedRandom random{20240601, clock};
-    fakes::ScriptedPump pump{clock};
-    fakes::RecordingBoxes boxes;
-    play::GameFlow flow{{clock, pump, boxes, random}};
+    play::VirtualQtTimer timer{clock};
+    play::QtMessageBoxes boxes;
+    play::GameFlow flow{{clock, timer, boxes, random}};
 
     windows::Scoreboard* toScoreboard(const QString& name) {
         flow.start();
@@ -118,15 +122,21 @@ TEST_P(HostileNames, areShownLiterallyAndMoveNothing) {
 
     // At "Innings Closed" every row is grey again; "  Play again?" is answered No.
     bool closed = false;
-    game.boxes.onShow = [&](const innings::MessageBox& box) {
-        if (!closed && box.question == innings::Question::InningsClosed) {
-            closed = true;
-            expectShownInPlace(*board, name);
-        }
-    };
+    QObject::connect(&game.boxes, &play::QtMessageBoxes::opened, &game.boxes,
+                     [&](QMessageBox* box, const innings::MessageBox& asked) {
+                         if (!closed && asked.question == innings::Question::InningsClosed) {
+                             closed = true;
+                             expectShownInPlace(*board, name);
+                         }
+                         QTimer::singleShot(0, box, [box] {
+                             box->button(box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok
+                                                                                  : QMessageBox::No)
+                                 ->click();
+                         });
+                     });
     board->playButton()->click();
+    EXPECT_TRUE(support::runUntil([&game] { return game.flow.ended(); }));
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(game.flow.ended());
 }
 
 INSTANTIATE_TEST_SUITE_P(OneKindAtATime, HostileNames, ::testing::ValuesIn(kNames),

@@ -2,31 +2,34 @@
 // controls pressed one after the other, all queued while the event loop is held (a busy game, a
 // double-click, key repeat) and only then handled. The first press that can act decides where
 // the game goes; a press that reaches a window the game has let go, or comes after the end, does
-// nothing. Afterwards the game shows the one window that press leads to, or has ended with
-// status 0. The innings is bowled on virtual time, a wicket a ball; a declaration offered is
-// answered Yes and "  Play again?" Yes, so that a press that acts where it should not shows.
+// nothing. While a box is open the scoreboard's own controls do nothing, and its keys answer the
+// box as they would in the box. Afterwards the game shows the one window that press leads to, or
+// has ended with status 0. The innings is bowled on virtual time, a wicket a ball; a box no press
+// answers is answered Yes (or OK), so that a press that acts where it should not shows.
 #include "desktop/text.h"
 #include "host/virtual_time.h"
 #include "innings/outcome_tables.h"
 #include "play/game_flow.h"
 #include "play/qt_services.h"
-#include "play/virtual_qt_pump.h"
+#include "play/virtual_qt_timer.h"
 #include "support/fake_host.h"
+#include "support/open_box.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,81 +49,167 @@ enum class Moment {
     DeclaredBox,       // "Innings declared at …"
 };
 
-enum class Way { Click, Space, Return, Type, Shortcut, MenuKeys, Close };
+bool isBox(Moment m) {
+    return m >= Moment::DeclareBox;
+}
+
+// `Key` is a key typed on the window itself, the control being the key's name.
+enum class Way { Click, Space, Return, Type, Shortcut, MenuKeys, Close, Key };
 
 struct Press {
-    std::string control; // an object name, a message box's button, or "close" for the close box
+    std::string control; // an object name, a box's button, a key's name, or "close"
     Way way;
+    bool onBox = false; // the open box's, rather than the window's behind it
 };
 
 std::string describe(const Press& p) {
     static const char* const ways[] = {"click",    "Space",     "Return", "typed",
-                                       "shortcut", "menu keys", ""};
-    return p.way == Way::Close ? "close box" : p.control + " " + ways[static_cast<int>(p.way)];
+                                       "shortcut", "menu keys", "",       ""};
+    if (p.way == Way::Close) {
+        return p.onBox ? "the box's close box" : "close box";
+    }
+    if (p.way == Way::Key) {
+        return p.control + " on the window";
+    }
+    return p.control + " " + ways[static_cast<int>(p.way)];
 }
 
 // --- What the game must show afterwards ---------------------------------------------------
 
-// Where the game stands while presses are handled; the last three no longer take any of them.
+// Where the game stands while presses are handled.
 enum class Stage {
     Intro,
     LineUp,
     Board,
     Playing,
     AllOut,
-    DeclareBox,
+    // A box is open.
+    DeclareBeforePlay,
+    DeclarePlaying,
     ClosedBox,
     AgainBox,
     DeclaredBox,
+    // Windows let go of: no press reaches the game through them.
     ShowsLineUp,
     ShowsBoard,
     Ended
 };
 
+bool boxOpen(Stage s) {
+    return s >= Stage::DeclareBeforePlay && s <= Stage::DeclaredBox;
+}
+
+struct State {
+    Stage stage;
+    // A box has been answered: the innings hears the answer only once every press queued with
+    // it has been handled, and until then takes none of them. `stage` is where the answer leads.
+    bool answerOnItsWay = false;
+};
+
+using innings::Answer;
+
+bool question(Stage box) {
+    return box == Stage::DeclareBeforePlay || box == Stage::DeclarePlaying ||
+           box == Stage::AgainBox;
+}
+
+// The button that has the focus at first, the box's default.
+Answer defaultOf(Stage box) {
+    return box == Stage::AgainBox ? Answer::Yes : question(box) ? Answer::No : Answer::Ok;
+}
+
+Stage after(Stage box, Answer a) {
+    switch (box) {
+    case Stage::DeclareBeforePlay:
+        return a == Answer::Yes ? Stage::DeclaredBox : Stage::Board;
+    case Stage::DeclarePlaying:
+        return a == Answer::Yes ? Stage::DeclaredBox : Stage::Playing;
+    case Stage::ClosedBox:
+        return Stage::AgainBox;
+    case Stage::AgainBox:
+        return a == Answer::Yes ? Stage::ShowsLineUp : Stage::Ended;
+    default:
+        return Stage::Ended;
+    }
+}
+
 bool presses(const Press& p, const char* control) {
     return p.control == control && (p.way == Way::Click || p.way == Way::Space);
 }
 
-// One press handled at `stage`. A button that is not a box's takes Space but not Return.
-Stage step(Stage stage, const Press& p) {
-    if (p.way == Way::Close && stage <= Stage::AllOut) {
-        return Stage::Ended;
+// What a press does to the open box `box`, if it answers it.
+std::optional<Answer> answerFrom(Stage box, const Press& p) {
+    const Answer escape = question(box) ? Answer::No : Answer::Ok;
+    if (p.onBox) {
+        return p.way == Way::Close  ? escape
+               : p.control == "Yes" ? Answer::Yes
+               : p.control == "No"  ? Answer::No
+                                    : Answer::Ok;
     }
-    const bool declares =
-        presses(p, "Command1") || (p.control == "mnuFileDeclare" && p.way == Way::MenuKeys);
-    switch (stage) {
+    // The window's keys go to the box, to the button that has the focus.
+    const bool toFocus =
+        (p.control == "Command1" && (p.way == Way::Space || p.way == Way::Return)) ||
+        (p.way == Way::Key && (p.control == "Space" || p.control == "Return"));
+    if (toFocus) {
+        return defaultOf(box);
+    }
+    if (p.way == Way::Key && p.control == "Escape") {
+        return escape;
+    }
+    if (p.way == Way::Key && question(box) && (p.control == "Y" || p.control == "N")) {
+        return p.control == "Y" ? Answer::Yes : Answer::No;
+    }
+    return std::nullopt; // a click, a menu, a speed: nothing
+}
+
+// One press handled. A button that is not a box's takes Space but not Return.
+State step(State s, const Press& p) {
+    // The window's close box ends the game, a box open or not, and while the window waits for
+    // its box's answer.
+    if (p.way == Way::Close && !p.onBox && (s.answerOnItsWay || s.stage <= Stage::DeclaredBox)) {
+        return {Stage::Ended};
+    }
+    if (s.answerOnItsWay) {
+        return s;
+    }
+    if (boxOpen(s.stage)) {
+        if (const std::optional<Answer> a = answerFrom(s.stage, p)) {
+            return {after(s.stage, *a), true};
+        }
+        return s;
+    }
+    const bool declares = p.control == "mnuFileDeclare" && p.way == Way::MenuKeys;
+    switch (s.stage) {
     case Stage::Intro:
-        return presses(p, "Command1") ? Stage::ShowsLineUp : stage;
+        return {presses(p, "Command1") ? Stage::ShowsLineUp : s.stage};
     case Stage::LineUp:
-        return presses(p, "Command1")   ? Stage::ShowsBoard
-               : presses(p, "Command2") ? Stage::Ended
-                                        : stage;
+        return {presses(p, "Command1")   ? Stage::ShowsBoard
+                : presses(p, "Command2") ? Stage::Ended
+                                         : s.stage};
     case Stage::Board:
-        return presses(p, "Command1") ? Stage::Playing : declares ? Stage::Ended : stage;
+        return {presses(p, "Command1") ? Stage::Playing
+                : declares             ? Stage::DeclareBeforePlay
+                                       : s.stage};
     case Stage::Playing:
-        return declares ? Stage::Ended : stage;
-    case Stage::AllOut:
-        return stage; // a side that is all out cannot declare
-    case Stage::DeclareBox:
-        return p.control == "Yes" ? Stage::Ended : Stage::ShowsLineUp;
-    case Stage::ClosedBox:
-        return Stage::ShowsLineUp;
-    case Stage::AgainBox:
-        return p.control == "Yes" ? Stage::ShowsLineUp : Stage::Ended;
-    case Stage::DeclaredBox:
-        return Stage::Ended;
+        return {presses(p, "Command1") || declares ? Stage::DeclarePlaying : s.stage};
     default:
-        return stage;
+        return s; // all out, a side cannot declare; a window let go of takes nothing
     }
 }
 
 std::string expected(Moment moment, const std::vector<Press>& queued) {
     static const Stage start[] = {Stage::Intro,     Stage::LineUp,   Stage::Board,
-                                  Stage::Playing,   Stage::AllOut,   Stage::DeclareBox,
+                                  Stage::Playing,   Stage::AllOut,   Stage::DeclarePlaying,
                                   Stage::ClosedBox, Stage::AgainBox, Stage::DeclaredBox};
-    Stage stage = start[static_cast<int>(moment)];
+    State s{start[static_cast<int>(moment)]};
     for (const Press& p : queued) {
-        stage = step(stage, p);
+        s = step(s, p);
+    }
+    // Then every box is answered Yes or OK, and an innings under way runs out.
+    Stage stage = s.stage;
+    while (boxOpen(stage) || stage == Stage::Playing || stage == Stage::AllOut) {
+        stage = boxOpen(stage) ? after(stage, question(stage) ? Answer::Yes : Answer::Ok)
+                               : Stage::ClosedBox;
     }
     switch (stage) {
     case Stage::Intro:
@@ -131,60 +220,59 @@ std::string expected(Moment moment, const std::vector<Press>& queued) {
     case Stage::Ended:
         return "ended";
     default:
-        return "LineUp"; // an innings under way runs out and "  Play again?" is answered Yes
+        return "LineUp";
     }
 }
 
 // --- Presses queued as events -------------------------------------------------------------
 
-// Posts calls to be made when the event loop reaches them, in order. Input is dropped then if a
-// modal box other than its own window is open, as Qt drops the window system's input; a close
-// box is not, since the program lets it through to a window behind a box.
+// Posts calls to be made when the event loop reaches them, in order, each once the one before
+// has returned. Input goes the way the window system's does: keys through the shortcut map, a
+// mouse press and a close request past the application's event filters.
 class Courier final : public QObject {
 public:
     void later(std::function<void()> call, int priority = Qt::NormalEventPriority) {
         QCoreApplication::postEvent(this, new Call(std::move(call)), priority);
     }
 
-    void input(QWidget* target, std::function<QEvent*()> make) {
-        later([target = QPointer<QWidget>(target), make = std::move(make)] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (target != nullptr && (modal == nullptr || target->window() == modal)) {
-                const std::unique_ptr<QEvent> event(make());
-                QCoreApplication::sendEvent(target, event.get());
-            }
-        });
-    }
-
     void click(QWidget* target) {
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            input(target, [target, type]() -> QEvent* {
+            later([target = QPointer<QWidget>(target), type] {
+                if (target == nullptr) {
+                    return;
+                }
                 const QPointF at = QRectF(target->rect()).center();
-                return new QMouseEvent(type, at, target->mapToGlobal(at), Qt::LeftButton,
-                                       type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                        : Qt::NoButton,
-                                       Qt::NoModifier);
+                QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &event);
             });
         }
     }
 
-    void key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {}, QString text = {}) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            input(target, [=]() -> QEvent* { return new QKeyEvent(type, key, modifiers, text); });
-        }
+    void key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        later([target = QPointer<QWidget>(target), key, modifiers] {
+            if (target != nullptr) {
+                QTest::keyPress(target, key, modifiers);
+            }
+        });
+        later([target = QPointer<QWidget>(target), key, modifiers] {
+            if (target != nullptr) {
+                QTest::keyRelease(target, key, modifiers);
+            }
+        });
     }
 
     // The key goes to the menu that is open when it is handled, or else to `window`.
-    void keyToOpenMenu(QWidget* window, int key, QString text) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    void keyToOpenMenu(QWidget* window, Qt::Key key) {
+        for (const bool press : {true, false}) {
             later([=, window = QPointer<QWidget>(window)] {
                 QWidget* to = QApplication::activePopupWidget();
                 if (to == nullptr) {
                     to = window;
                 }
-                if (to != nullptr && QApplication::activeModalWidget() == nullptr) {
-                    QKeyEvent event(type, key, Qt::NoModifier, text);
-                    QCoreApplication::sendEvent(to, &event);
+                if (to != nullptr) {
+                    press ? QTest::keyPress(to, key) : QTest::keyRelease(to, key);
                 }
             });
         }
@@ -200,12 +288,28 @@ public:
         });
     }
 
+    // Set while a call or a wake of the innings runs: one that starts meanwhile is nested.
+    int running = 0;
+
+    // Fails the test if a call starts inside another, or in an event loop of its own.
+    void enter(const char* what) const {
+        if (running > 0) {
+            ADD_FAILURE() << what << " handled inside another handler";
+        }
+        if (QThread::currentThread()->loopLevel() > 1) {
+            ADD_FAILURE() << what << " handled in a nested event loop";
+        }
+    }
+
 protected:
     bool event(QEvent* e) override {
         if (e->type() != Call::kType) {
             return QObject::event(e);
         }
+        enter("a press");
+        ++running;
         static_cast<Call*>(e)->call();
+        --running;
         return true;
     }
 
@@ -217,14 +321,26 @@ private:
     };
 };
 
-// Queues `press` on `window`, or on `box` when one is given.
+Qt::Key keyNamed(const std::string& name) {
+    return name == "Y"        ? Qt::Key_Y
+           : name == "N"      ? Qt::Key_N
+           : name == "Return" ? Qt::Key_Return
+           : name == "Escape" ? Qt::Key_Escape
+                              : Qt::Key_Space;
+}
+
+// Queues `press` on `window`, or on `box` when it is the box's.
 void queue(Courier& courier, QWidget* window, QMessageBox* box, const Press& p) {
     if (p.way == Way::Close) {
-        courier.close(box != nullptr ? box : window);
+        courier.close(p.onBox ? box : window);
+        return;
+    }
+    if (p.way == Way::Key) {
+        courier.key(window, keyNamed(p.control));
         return;
     }
     QWidget* control = nullptr;
-    if (box != nullptr) {
+    if (p.onBox) {
         control = box->button(p.control == "Yes"  ? QMessageBox::Yes
                               : p.control == "No" ? QMessageBox::No
                                                   : QMessageBox::Ok);
@@ -241,13 +357,13 @@ void queue(Courier& courier, QWidget* window, QMessageBox* box, const Press& p) 
         courier.click(control);
         break;
     case Way::Space:
-        courier.key(control, Qt::Key_Space, {}, QStringLiteral(" "));
+        courier.key(control, Qt::Key_Space);
         break;
     case Way::Return:
-        courier.key(control, Qt::Key_Return, {}, QStringLiteral("\r"));
+        courier.key(control, Qt::Key_Return);
         break;
     case Way::Type:
-        courier.key(control, Qt::Key_X, {}, QStringLiteral("x"));
+        courier.key(control, Qt::Key_X);
         break;
     case Way::Shortcut: {
         const QKeyCombination key = action->shortcut()[0];
@@ -255,10 +371,11 @@ void queue(Courier& courier, QWidget* window, QMessageBox* box, const Press& p) 
         break;
     }
     case Way::MenuKeys: // Alt+F opens File, D chooses Declare
-        courier.key(window, Qt::Key_F, Qt::AltModifier, QStringLiteral("f"));
-        courier.keyToOpenMenu(window, Qt::Key_D, QStringLiteral("d"));
+        courier.key(window, Qt::Key_F, Qt::AltModifier);
+        courier.keyToOpenMenu(window, Qt::Key_D);
         break;
     case Way::Close:
+    case Way::Key:
         break;
     }
 }
@@ -270,37 +387,46 @@ public:
     int roll(int n) override { return fakes::wicketEveryBall(n); }
 };
 
-// The pump of the innings' pauses; it knows whether one is running, and lets a test act in it.
-class Pump final : public innings::EventPump {
+// The innings' timer on virtual time, whose wakes count as handlers for the courier's check.
+class Timer final : public innings::Timer {
 public:
-    explicit Pump(host::VirtualClock& clock) : inner_(clock) {}
-    void runEventsUntil(innings::Clock::Time deadline) override {
-        ++depth;
-        inner_.runEventsUntil(deadline);
-        --depth;
+    Timer(host::VirtualClock& clock, Courier& courier) : inner_(clock), courier_(courier) {}
+    void wakeAt(innings::Clock::Time deadline, std::function<void()> wake) override {
+        inner_.wakeAt(deadline, [this, wake = std::move(wake)] {
+            courier_.enter("a pause's end");
+            ++courier_.running;
+            wake();
+            --courier_.running;
+        });
     }
+    void cancel() override { inner_.cancel(); }
+    // Runs before each wake, as a player's input would in a pause.
     void onWait(std::function<void()> step) { inner_.onWait = std::move(step); }
-    int depth = 0;
 
 private:
-    play::VirtualQtPump inner_;
+    play::VirtualQtTimer inner_;
+    Courier& courier_;
 };
 
-constexpr int kSettled = 7; // the loop ran dry with the game still on
+constexpr int kSettled = 7; // the game waits for the player, with nothing left to handle
 constexpr int kHung = 8;
 
-class Game final : public innings::MessageBoxes {
+class Game final {
 public:
-    Game() = default;
+    Game() {
+        QObject::connect(
+            &boxes, &play::QtMessageBoxes::opened, &courier,
+            [this](QMessageBox* box, const innings::MessageBox& asked) { opened(box, asked); });
+    }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Reaches `moment`, queues `presses` there and runs the loop until the game ends or nothing
-    // is left to handle. Returns what the game shows then.
+    // Reaches `moment`, queues `presses` there and runs the loop until the game ends or waits
+    // for the player with nothing left to handle. Returns what the game shows then.
     std::string run(Moment moment, const std::vector<Press>& presses) {
         moment_ = moment;
         presses_ = presses;
-        pump.onWait([this] { inPause(); });
+        timer.onWait([this] { inPause(); });
         flow.start();
         courier.later([this] { reach(); });
         const int rc = QApplication::exec();
@@ -312,24 +438,12 @@ public:
         return shown(rc);
     }
 
-    innings::Answer show(const innings::MessageBox& box) override {
-        if (flow.ended()) {
-            ADD_FAILURE() << "\"" << box.text << "\" shown after the end";
-        }
-        if (box.text.starts_with("Innings declared") &&
-            box.text.find(" for 10 ") != std::string::npos) {
-            ADD_FAILURE() << "a side all out declared: " << box.text;
-        }
-        const std::string title(box.title);
-        courier.later([this, title] { boxOpened(title); });
-        return real_.show(box);
-    }
-
     host::VirtualClock clock;
-    Pump pump{clock};
-    WicketEveryBall random;
-    play::GameFlow flow{{clock, pump, *this, random}};
     Courier courier;
+    Timer timer{clock, courier};
+    WicketEveryBall random;
+    play::QtMessageBoxes boxes;
+    play::GameFlow flow{{clock, timer, boxes, random}};
 
 private:
     static QPushButton* button(QWidget* window, const char* name) {
@@ -359,7 +473,7 @@ private:
                     if (moment_ == Moment::BoardBeforePlay) {
                         hold(flow.scoreboard());
                     } else {
-                        button(flow.scoreboard(), "Command1")->click(); // the whole innings
+                        button(flow.scoreboard(), "Command1")->click(); // the innings starts
                     }
                 });
             });
@@ -387,28 +501,88 @@ private:
         }
     }
 
-    void boxOpened(const std::string& title) {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            return; // the program has ended, and the box with it
+    // From the box's open(), inside the handler that asked.
+    void opened(QMessageBox* box, const innings::MessageBox& asked) {
+        if (flow.ended()) {
+            ADD_FAILURE() << "\"" << asked.text << "\" shown after the end";
         }
-        const bool target = (moment_ == Moment::DeclareBox && title == "Declare?") ||
-                            (moment_ == Moment::InningsClosedBox && title == "Innings Closed") ||
-                            (moment_ == Moment::PlayAgainBox && title == "Play Again?") ||
-                            (moment_ == Moment::DeclaredBox && title == innings::texts::appTitle);
-        if (target && !heldBox_) {
-            heldBox_ = true;
-            queued_ = true;
-            for (const Press& p : presses_) {
-                queue(courier, box, box, p);
-            }
-            // Should no press have answered it, the box is answered as any other.
-            courier.later([this, box = QPointer<QMessageBox>(box)] { answer(box); },
-                          Qt::LowEventPriority);
-            settleLater();
-        } else {
+        if (asked.question == innings::Question::Declared &&
+            asked.text.find(" for 10 ") != std::string::npos) {
+            ADD_FAILURE() << "a side all out declared: " << asked.text;
+        }
+        if (lastBox_ != nullptr && !lastAnswered_) {
+            ADD_FAILURE() << "\"" << asked.text << "\" opened beside \""
+                          << lastBox_->text().toStdString() << "\"";
+        }
+        lastBox_ = box;
+        lastAnswered_ = false;
+        QObject::connect(box, &QDialog::finished, &courier, [this] { lastAnswered_ = true; });
+        courier.later([this, box = QPointer<QMessageBox>(box), question = asked.question] {
+            boxOpened(box, question);
+        });
+    }
+
+    void boxOpened(QMessageBox* box, innings::Question question) {
+        if (box == nullptr || !box->isVisible()) {
+            return; // answered already, or the program has ended and the box with it
+        }
+        using innings::Question;
+        const bool target =
+            (moment_ == Moment::DeclareBox && question == Question::Declare) ||
+            (moment_ == Moment::InningsClosedBox && question == Question::InningsClosed) ||
+            (moment_ == Moment::PlayAgainBox && question == Question::PlayAgain) ||
+            (moment_ == Moment::DeclaredBox && question == Question::Declared);
+        if (!target || heldBox_) {
             answer(box);
+            return;
         }
+        heldBox_ = true;
+        queued_ = true;
+        const innings::Innings* inn = flow.innings();
+        const Before before{inn->balldelay(), inn->appealdelay(),
+                            flow.scoreboard()->playButton()->text()};
+        for (const Press& p : presses_) {
+            queue(courier, flow.scoreboard(), box, p);
+            courier.later(
+                [this, box = QPointer<QMessageBox>(box), before] { stillAsked(box, before); });
+        }
+        // Should no press have answered it, the box is answered as any other.
+        courier.later([this, box = QPointer<QMessageBox>(box)] { answer(box); },
+                      Qt::LowEventPriority);
+        settleLater();
+    }
+
+    // The first press reaches the game where the moment says it stands.
+    void expectAtTheMoment(const QWidget* window) const {
+        ASSERT_TRUE(window != nullptr && window->isVisible());
+        EXPECT_EQ(support::openMessageBox(), nullptr);
+        const innings::Innings* inn = flow.innings();
+        if (moment_ < Moment::BoardBeforePlay) {
+            return;
+        }
+        ASSERT_NE(inn, nullptr);
+        EXPECT_FALSE(inn->asking());
+        EXPECT_EQ(inn->pausing(), moment_ != Moment::BoardBeforePlay);
+        EXPECT_EQ(inn->wickets(), moment_ == Moment::AfterTenthVerdict ? innings::kAllOut : 0);
+    }
+
+    struct Before {
+        double balldelay;
+        double appealdelay;
+        QString button;
+    };
+
+    // While the box stays open, nothing pressed has reached the game, and no other box is open.
+    void stillAsked(QMessageBox* box, const Before& before) {
+        if (box == nullptr || !box->isVisible() || flow.ended()) {
+            return;
+        }
+        const innings::Innings* inn = flow.innings();
+        EXPECT_TRUE(inn->asking());
+        EXPECT_EQ(inn->balldelay(), before.balldelay) << "a speed chosen behind the box";
+        EXPECT_EQ(inn->appealdelay(), before.appealdelay) << "a speed chosen behind the box";
+        EXPECT_EQ(flow.scoreboard()->playButton()->text(), before.button);
+        EXPECT_EQ(support::openMessageBox(), box);
     }
 
     static void answer(QMessageBox* box) {
@@ -423,14 +597,22 @@ private:
     void hold(QWidget* window) {
         held_ = true;
         queued_ = true;
+        courier.later([this, window = QPointer<QWidget>(window)] { expectAtTheMoment(window); });
         for (const Press& p : presses_) {
             queue(courier, window, nullptr, p);
         }
         settleLater();
     }
 
-    // After everything queued before it: once the outermost loop has nothing left to handle
-    // (twice over, for what the last handler queued), it stops with kSettled.
+    // The game waits for the player: no box open or about to be answered, and no pause running.
+    [[nodiscard]] bool waitsForThePlayer() const {
+        const innings::Innings* inn = flow.innings();
+        return support::openMessageBox() == nullptr &&
+               (inn == nullptr || (!inn->pausing() && !inn->asking()));
+    }
+
+    // After everything queued before it: once the game has waited for the player twice over (for
+    // what the last handler queued), the loop stops with kSettled.
     void settleLater() {
         courier.later(
             [this] {
@@ -442,10 +624,9 @@ private:
                     QCoreApplication::exit(kHung);
                     return;
                 }
-                const bool nested = pump.depth > 0 || QThread::currentThread()->loopLevel() > 1 ||
-                                    QApplication::activeModalWidget() != nullptr;
-                if (nested || !quietOnce_) {
-                    quietOnce_ = !nested;
+                const bool waits = waitsForThePlayer();
+                if (!waits || !quietOnce_) {
+                    quietOnce_ = waits;
                     settleLater();
                     return;
                 }
@@ -465,7 +646,9 @@ private:
             windows += w == flow.intro()        ? "Intro"
                        : w == flow.lineUp()     ? "LineUp"
                        : w == flow.scoreboard() ? "Board"
-                                                : "unknown " + w->objectName().toStdString();
+                       : qobject_cast<QMessageBox*>(w) != nullptr
+                           ? "box \"" + w->windowTitle().toStdString() + "\""
+                           : "unknown " + w->objectName().toStdString();
         }
         if (flow.ended() && rc == 0 && windows.empty()) {
             return "ended";
@@ -477,7 +660,6 @@ private:
                (windows.empty() ? "nothing" : windows);
     }
 
-    play::QtMessageBoxes real_;
     Moment moment_ = Moment::Intro;
     std::vector<Press> presses_;
     bool held_ = false;
@@ -486,6 +668,8 @@ private:
     bool quietOnce_ = false;
     int waits_ = 0;
     int settleChecks_ = 0;
+    QPointer<QMessageBox> lastBox_;
+    bool lastAnswered_ = false;
 };
 
 // --- The table ----------------------------------------------------------------------------
@@ -493,6 +677,7 @@ private:
 struct Control {
     std::string name;
     std::vector<Way> ways; // the first is the one used in pairs
+    bool onBox = false;
 };
 
 std::vector<Control> controlsOf(Moment moment) {
@@ -511,22 +696,30 @@ std::vector<Control> controlsOf(Moment moment) {
                 {"Text1(" + std::to_string(i) + ")", {Way::Click, Way::Return, Way::Type}});
         }
         break;
-    case Moment::BoardBeforePlay:
-    case Moment::Pause:
-    case Moment::AfterTenthVerdict:
-        controls = {{"Command1", button}, {"mnuFileDeclare", {Way::MenuKeys}}};
-        for (const innings::SpeedSetting& s : innings::kSpeeds) {
-            controls.push_back({std::string(s.name), {Way::Shortcut}});
-        }
-        break;
     case Moment::DeclareBox:
     case Moment::PlayAgainBox:
-        controls = {{"Yes", button}, {"No", button}};
+        controls = {{"Yes", button, true}, {"No", button, true}, {"close", {Way::Close}, true}};
         break;
     case Moment::InningsClosedBox:
     case Moment::DeclaredBox:
-        controls = {{"OK", button}};
+        controls = {{"OK", button, true}, {"close", {Way::Close}, true}};
         break;
+    default:
+        break;
+    }
+    // The scoreboard's controls, and behind a box its keys and a click anywhere on it.
+    if (moment >= Moment::BoardBeforePlay) {
+        controls.push_back({"Command1", button});
+        controls.push_back({"mnuFileDeclare", {Way::MenuKeys}});
+        for (const innings::SpeedSetting& s : innings::kSpeeds) {
+            controls.push_back({std::string(s.name), {Way::Shortcut}});
+        }
+    }
+    if (isBox(moment)) {
+        controls.push_back({"client", {Way::Click}});
+        for (const char* key : {"Y", "N", "Return", "Escape", "Space"}) {
+            controls.push_back({key, {Way::Key}});
+        }
     }
     controls.push_back({"close", {Way::Close}});
     return controls;
@@ -538,14 +731,15 @@ std::vector<std::vector<Press>> casesOf(Moment moment) {
     std::vector<std::vector<Press>> cases;
     for (const Control& c : controls) {
         for (const Way way : c.ways) {
-            cases.push_back(std::vector<Press>(2, Press{c.name, way}));
-            cases.push_back(std::vector<Press>(3, Press{c.name, way}));
+            cases.push_back(std::vector<Press>(2, Press{c.name, way, c.onBox}));
+            cases.push_back(std::vector<Press>(3, Press{c.name, way, c.onBox}));
         }
     }
     for (const Control& a : controls) {
         for (const Control& b : controls) {
             if (&a != &b) {
-                cases.push_back({{a.name, a.ways.front()}, {b.name, b.ways.front()}});
+                cases.push_back(
+                    {{a.name, a.ways.front(), a.onBox}, {b.name, b.ways.front(), b.onBox}});
             }
         }
     }
@@ -596,6 +790,8 @@ TEST(RepeatedPresses, afterTheTenthVerdictDeclareNothing) {
     pressEverything(Moment::AfterTenthVerdict);
 }
 
+// The box's own buttons and close box, and behind it the scoreboard: its controls do nothing,
+// its keys answer the box, its close box ends the game.
 TEST(RepeatedPresses, onEachMessageBoxAnswerItOnce) {
     for (const Moment m : {Moment::DeclareBox, Moment::DeclaredBox, Moment::InningsClosedBox,
                            Moment::PlayAgainBox}) {

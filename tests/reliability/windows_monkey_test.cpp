@@ -10,9 +10,10 @@
 #include "host/virtual_time.h"
 #include "play/game_flow.h"
 #include "play/qt_services.h"
-#include "play/virtual_qt_pump.h"
+#include "play/virtual_qt_timer.h"
 #include "support/fake_host.h"
 #include "support/invariants.h"
+#include "support/open_box.h"
 #include "support/replay_seed.h"
 #include "support/shown_board.h"
 #include "windows/layout.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
@@ -33,39 +35,97 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using innings::Field;
 
-// The real message boxes, answered by clicking once they are open: OK, No to a declaration,
-// and to "  Play again?" Yes until the last innings.
-class AnsweringBoxes final : public innings::MessageBoxes {
+// The real message boxes, answered by clicking once they are open, from the event loop: OK, No
+// to a declaration, and to "  Play again?" Yes until the last innings.
+class BoxAnswers {
 public:
+    explicit BoxAnswers(play::QtMessageBoxes& boxes) {
+        QObject::connect(&boxes, &play::QtMessageBoxes::opened, &boxes,
+                         [this](QMessageBox* box, const innings::MessageBox& asked) {
+                             ++shown;
+                             declarations += asked.question == innings::Question::Declare ? 1 : 0;
+                             const bool again = asked.question == innings::Question::PlayAgain;
+                             QTimer::singleShot(0, box, [this, box, again] { answer(box, again); });
+                         });
+    }
+
     int playAgainYes = 0; // how many more times to answer Yes
     int shown = 0;
+    int declarations = 0; // offered, and refused
 
-    innings::Answer show(const innings::MessageBox& box) override {
-        ++shown;
-        const bool again = box.question == innings::Question::PlayAgain;
-        QTimer::singleShot(0, qApp, [this, again] {
-            auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(open, nullptr) << "no message box is open";
-            if (open->standardButtons() & QMessageBox::Ok) {
-                open->button(QMessageBox::Ok)->click();
-            } else if (again && playAgainYes > 0) {
-                --playAgainYes;
-                open->button(QMessageBox::Yes)->click();
-            } else {
-                open->button(QMessageBox::No)->click();
-            }
+private:
+    void answer(QMessageBox* box, bool again) {
+        EXPECT_EQ(support::openMessageBox(), box) << "another box is open beside it";
+        if (box->standardButtons() & QMessageBox::Ok) {
+            box->button(QMessageBox::Ok)->click();
+        } else if (again && playAgainYes > 0) {
+            --playAgainYes;
+            box->button(QMessageBox::Yes)->click();
+        } else {
+            box->button(QMessageBox::No)->click();
+        }
+    }
+};
+
+// Innings after innings from the event loop, as a player plays them: on each fresh line-up
+// `fill` makes the side, Continue loads the scoreboard, `atBoard` runs on it, and Play starts the
+// innings; the line-up that "  Play again?" brings back starts the next.
+class Rounds {
+public:
+    Rounds(play::GameFlow& flow, std::function<void(windows::LineUp&)> fill,
+           std::function<void(windows::Scoreboard&)> atBoard)
+        : flow_(flow), fill_(std::move(fill)), atBoard_(std::move(atBoard)) {}
+
+    // Starts from the welcome window; the game's own event loop then plays it out.
+    void begin() {
+        QTimer::singleShot(0, &flow_, [this] {
+            button(flow_.intro(), windows::kIntroPlay)->click();
+            awaitLineUp();
         });
-        return real_.show(box);
+    }
+
+    // Runs on each line-up shown after an innings, before it is filled in.
+    std::function<void()> onFreshLineUp;
+
+    static QPushButton* button(QWidget* window, std::string_view name) {
+        return window->findChild<QPushButton*>(desktop::qText(name));
     }
 
 private:
-    play::QtMessageBoxes real_;
+    void awaitLineUp() {
+        if (flow_.ended()) {
+            return;
+        }
+        windows::LineUp* lineUp = flow_.lineUp();
+        if (lineUp == nullptr) {
+            QTimer::singleShot(0, &flow_, [this] { awaitLineUp(); });
+            return;
+        }
+        if (played_++ > 0 && onFreshLineUp) {
+            onFreshLineUp();
+        }
+        fill_(*lineUp);
+        button(lineUp, windows::kLineUpContinue)->click();
+        QPointer<windows::Scoreboard> board = flow_.scoreboard();
+        board->activateWindow();
+        QTimer::singleShot(0, &flow_, [this, board] {
+            atBoard_(*board);
+            board->playButton()->click();
+            awaitLineUp();
+        });
+    }
+
+    play::GameFlow& flow_;
+    std::function<void(windows::LineUp&)> fill_;
+    std::function<void(windows::Scoreboard&)> atBoard_;
+    int played_ = 0;
 };
 
 // After every ball: the board's invariants, every field of the board as its control shows it
@@ -166,28 +226,25 @@ struct MonkeyGame {
 
     host::VirtualClock clock;
     host::ClockFoldedRandom random;
-    play::VirtualQtPump pump{clock};
-    AnsweringBoxes boxes;
+    play::VirtualQtTimer timer{clock};
+    play::QtMessageBoxes boxes;
+    BoxAnswers answers{boxes};
     Watcher watcher;
-    play::GameFlow flow{{clock, pump, boxes, random}, &watcher};
+    play::GameFlow flow{{clock, timer, boxes, random}, &watcher};
     std::mt19937_64 monkey;
+    Rounds rounds{flow, [this](windows::LineUp& lineUp) { makeLineUp(lineUp); },
+                  [](windows::Scoreboard&) {}};
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(monkey); }
 
-    static QPushButton* button(QWidget* window, std::string_view name) {
-        return window->findChild<QPushButton*>(desktop::qText(name));
-    }
-
-    void makeLineUp() {
-        windows::LineUp* lineUp = flow.lineUp();
-        ASSERT_NE(lineUp, nullptr);
+    void makeLineUp(windows::LineUp& lineUp) {
         for (int k = pick(6); k > 0; --k) {
             if (pick(2) == 0) {
-                button(lineUp, windows::kTeamButtons.at(static_cast<std::size_t>(
-                                   pick(static_cast<int>(windows::kTeams)))))
+                Rounds::button(&lineUp, windows::kTeamButtons.at(static_cast<std::size_t>(
+                                            pick(static_cast<int>(windows::kTeams)))))
                     ->click();
             } else {
-                QLineEdit* box = lineUp->nameBox(pick(innings::kBatsmen));
+                QLineEdit* box = lineUp.nameBox(pick(innings::kBatsmen));
                 box->selectAll();
                 const QString& name =
                     names()[static_cast<std::size_t>(pick(static_cast<int>(names().size())))];
@@ -227,25 +284,14 @@ struct MonkeyGame {
 
     // From the Intro to the end of the last innings, inside the main event loop as in the game.
     int play(int innings) {
-        boxes.playAgainYes = innings - 1;
-        pump.onWait = [this] {
+        answers.playAgainYes = innings - 1;
+        timer.onWait = [this] {
             if (flow.scoreboard() != nullptr) {
                 act(flow.scoreboard());
             }
         };
         flow.start();
-        QTimer::singleShot(0, qApp, [this] {
-            button(flow.intro(), windows::kIntroPlay)->click();
-            while (!flow.ended() && flow.lineUp() != nullptr) {
-                makeLineUp();
-                button(flow.lineUp(), windows::kLineUpContinue)->click();
-                windows::Scoreboard* board = flow.scoreboard();
-                board->activateWindow();
-                QCoreApplication::processEvents();
-                board->playButton()->click(); // the whole innings, up to "  Play again?"
-                QCoreApplication::processEvents();
-            }
-        });
+        rounds.begin();
         return QApplication::exec();
     }
 };
@@ -273,6 +319,7 @@ TEST(WindowsMonkey, everyBallKeepsTheBoardAndItsWindowInStepAcrossInnings) {
         EXPECT_EQ(game.play(innings), 0);
         EXPECT_TRUE(game.flow.ended());
         EXPECT_GT(game.watcher.balls, 100);
+        EXPECT_GT(game.answers.declarations, 0) << "the monkey never declared";
         EXPECT_TRUE(game.watcher.violations().empty()) << report(game.watcher.violations());
         for (QWidget* w : QApplication::topLevelWidgets()) {
             EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
@@ -291,35 +338,30 @@ public:
 TEST(WindowsLongPlay, twoHundredInningsLeaveNoWindowBehind) {
     host::VirtualClock clock;
     WicketEveryBall random;
-    play::VirtualQtPump pump{clock};
-    AnsweringBoxes boxes;
+    play::VirtualQtTimer timer{clock};
+    play::QtMessageBoxes boxes;
+    BoxAnswers answers{boxes};
     Watcher watcher;
-    play::GameFlow flow{{clock, pump, boxes, random}, &watcher};
+    play::GameFlow flow{{clock, timer, boxes, random}, &watcher};
     QObject::connect(&flow, &play::GameFlow::scoreboardLoaded, &flow,
                      [&watcher](windows::Scoreboard* board) { watcher.loaded(board); });
     constexpr int kInnings = 200;
-    boxes.playAgainYes = kInnings - 1;
+    answers.playAgainYes = kInnings - 1;
     std::vector<std::pair<qsizetype, qsizetype>> live; // top-level widgets, all widgets
+    Rounds rounds{flow,
+                  [&watcher](windows::LineUp& lineUp) {
+                      lineUp.pickTeam(static_cast<std::size_t>(watcher.balls) % windows::kTeams);
+                  },
+                  [](windows::Scoreboard& board) { QTest::keyClick(&board, Qt::Key_F1); }};
+    rounds.onFreshLineUp = [&live] {
+        // What the windows of the innings before left to Qt's deferred deletion is gone by now
+        // in the game; the loop has not yet reached it here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        live.emplace_back(QApplication::topLevelWidgets().size(),
+                          QApplication::allWidgets().size());
+    };
     flow.start();
-    QTimer::singleShot(0, qApp, [&] {
-        MonkeyGame::button(flow.intro(), windows::kIntroPlay)->click();
-        while (!flow.ended() && flow.lineUp() != nullptr) {
-            flow.lineUp()->pickTeam(static_cast<std::size_t>(watcher.balls) % windows::kTeams);
-            MonkeyGame::button(flow.lineUp(), windows::kLineUpContinue)->click();
-            windows::Scoreboard* board = flow.scoreboard();
-            board->activateWindow();
-            QCoreApplication::processEvents();
-            QTest::keyClick(board, Qt::Key_F1);
-            board->playButton()->click();
-            QCoreApplication::processEvents();
-            if (!flow.ended()) { // back at a fresh line-up
-                // As the game's own event loop does between presses.
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                live.emplace_back(QApplication::topLevelWidgets().size(),
-                                  QApplication::allWidgets().size());
-            }
-        }
-    });
+    rounds.begin();
     EXPECT_EQ(QApplication::exec(), 0);
     ASSERT_EQ(live.size(), static_cast<std::size_t>(kInnings - 1));
     EXPECT_EQ(watcher.balls, 10 * kInnings);
