@@ -46,9 +46,9 @@ protected:
 private:
     struct Key {
         QKeyCombination combination;
-        const char* name; // as H says it
-        const char* does;
-        QString (ReviewKeys::*answer)();
+        const char* name = nullptr; // as H says it
+        const char* does = nullptr;
+        QString (ReviewKeys::*answer)() = nullptr;
     };
     static const std::array<Key, 15>& table();
     void press(const Key& key);

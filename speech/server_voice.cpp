@@ -84,7 +84,7 @@ ServerVoice::ServerVoice(const SsipAddress& address, SsipTimings timings, QObjec
     : Voice(parent), client_(address, timings, this) {
     connect(&client_, &SsipClient::opened, this, &ServerVoice::opened);
     connect(&client_, &SsipClient::lost, this, &ServerVoice::closed);
-    connect(&client_, &SsipClient::event, this, &ServerVoice::heard);
+    connect(&client_, &SsipClient::told, this, &ServerVoice::heard);
     client_.open();
 }
 

@@ -37,7 +37,7 @@ Q_SIGNALS:
 
 private:
     struct Pending {
-        int id;
+        int id = 0;
         qint64 message = -1; // the server's number for it, once it has told it
     };
     // What the server was last told on this connection, unset until it is told.

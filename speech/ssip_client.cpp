@@ -244,7 +244,7 @@ void SsipClient::line(const QByteArray& text) {
     if (code >= 700 && code < 800) {
         const qint64 message = lines_.value(0).toLongLong();
         lines_.clear();
-        Q_EMIT event(code, message);
+        Q_EMIT told(code, message);
         return;
     }
     if (!awaiting_) {

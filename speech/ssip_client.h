@@ -82,7 +82,7 @@ Q_SIGNALS:
     // The connection ended; the replies awaited will not come.
     void lost();
     // An event the server tells unasked: its code (700 to 799) and the message it is about.
-    void event(int code, qint64 messageId);
+    void told(int code, qint64 messageId);
 
 private:
     struct Command {
