@@ -325,6 +325,9 @@ void QtMessageBoxes::open(const innings::MessageBox& box,
                     Qt::QueuedConnection);
             });
     message->show();
+    // Qt gives the keyboard to a modal window as it is shown, and to no other: with no window
+    // manager to hand it on, the box would open with the keys still on the scoreboard.
+    message->activateWindow();
     Q_EMIT opened(message, box);
 }
 
