@@ -153,7 +153,11 @@ private:
         case QEvent::WindowActivate:
         case QEvent::Show:
         case QEvent::WindowStateChange:
-            bringForward();
+            // The owner minimised takes the box with it (the window manager hides a window's
+            // boxes along with it): it is brought back only when the owner is.
+            if (!owner_->isMinimized()) {
+                bringForward();
+            }
             return false;
         default:
             return false;
@@ -188,7 +192,8 @@ private:
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!box_.isVisible() || (owner_ != nullptr && !owner_->isVisible())) {
+                if (!box_.isVisible() ||
+                    (owner_ != nullptr && (!owner_->isVisible() || owner_->isMinimized()))) {
                     return;
                 }
                 if (box_.isMinimized()) {
@@ -320,6 +325,9 @@ void QtMessageBoxes::open(const innings::MessageBox& box,
                     Qt::QueuedConnection);
             });
     message->show();
+    // Qt gives the keyboard to a modal window as it is shown, and to no other: with no window
+    // manager to hand it on, the box would open with the keys still on the scoreboard.
+    message->activateWindow();
     Q_EMIT opened(message, box);
 }
 

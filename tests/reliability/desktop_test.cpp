@@ -63,7 +63,7 @@ protected:
 
 // Under a window manager every window's whole frame is centred, the scoreboard's boxes are
 // transient for it and open over it wherever it has been moved, and cannot be minimised apart
-// from it; its close box still ends the game with a box open.
+// from it nor left behind as it comes back; its close box still ends the game with a box open.
 TEST_F(Desktop, underAWindowManagerBoxesBelongToTheScoreboard) {
     Player p(session_.display());
     ASSERT_TRUE(p.connected());
@@ -119,6 +119,18 @@ TEST_F(Desktop, underAWindowManagerBoxesBelongToTheScoreboard) {
         kSettle))
         << "the box could not be minimised";
     EXPECT_FALSE(alone) << "the box was minimised on its own";
+    // Minimised, the game stays so; brought back as a task bar would, the scoreboard brings its
+    // box back with it, and the box's keys answer it.
+    EXPECT_FALSE(Player::waitFor([&] { return !p.iconic(*board) || !p.iconic(*box); }, 1s))
+        << "the game came back by itself";
+    p.activate(*board);
+    EXPECT_TRUE(Player::waitFor(
+        [&] { return p.managedNormal(*board) && p.managedNormal(*box) && p.focus() == box->id; },
+        kSettle))
+        << "the box did not come back with the keyboard";
+    p.type(XK_n);
+    EXPECT_TRUE(Player::waitFor([&] { return !p.waitForWindow("Declare?", 0s); }, kSettle))
+        << "N did not answer the box brought back";
 
     p.closeBox(*board);
     expectCleanExit(game_.waitForExit(kExitGuard), session_.output());

@@ -4,9 +4,11 @@
 // clock (XTest holds it back that long, as xdotool's --delay does): keys y, n, Return, Space and
 // Escape, clicks on the box's buttons and its close box, in every pair on "Declare?" and the
 // declared score's box, and in pairs of opposite answers on "Innings Closed" and "Play Again?",
-// which take a whole innings each to reach.
+// which take a whole innings each to reach. Y and N answer from the keys that carry them in the
+// Latin group of the player's layouts, whichever group is active.
 #include "x_play.h"
 
+#include <X11/XKBlib.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
@@ -203,6 +205,7 @@ public:
         return player_->connected();
     }
     Player& player() { return *player_; }
+    [[nodiscard]] const std::string& display() const { return session_.display(); }
     Process& process() { return process_; }
     std::string output() const { return session_.output(); }
 
@@ -422,6 +425,87 @@ std::vector<EndCase> endCases() {
 INSTANTIATE_TEST_SUITE_P(Pairs, EndOfInnings, ::testing::ValuesIn(endCases()),
                          [](const ::testing::TestParamInfo<EndCase>& i) {
                              return caseName(i.param);
+                         });
+
+// --- Y and N in any layout -----------------------------------------------------------------
+
+struct Layout {
+    const char* layouts; // setxkbmap's -layout
+    const char* variant;
+    unsigned int group; // the group active, as the layout switch would leave it locked
+};
+
+std::string layoutName(const Layout& l) {
+    std::string name = std::string(l.layouts) + (*l.variant != '\0' ? "_" : "") + l.variant +
+                       "_group" + std::to_string(l.group);
+    std::replace(name.begin(), name.end(), ',', '_');
+    return name;
+}
+
+void PrintTo(const Layout& l, std::ostream* out) {
+    *out << layoutName(l);
+}
+
+class AnyLayout : public ::testing::TestWithParam<Layout> {};
+
+// With a group of no Latin letters active (Cyrillic, Greek, Hebrew), or a Latin layout that puts
+// Y or N elsewhere, the keys that carry them in the Latin group answer: N on "Declare?" with the
+// keyboard on the box lets the innings go on, and Y with the keyboard on the scoreboard behind
+// the box declares.
+TEST_P(AnyLayout, theKeysOfYAndNInTheLatinGroupAnswer) {
+    const Layout& l = GetParam();
+    Game game;
+    ASSERT_TRUE(game.start()) << "no Xvfb or no session bus";
+    Player& p = game.player();
+    const auto board = toFirstPause(p);
+    ASSERT_TRUE(board) << game.output();
+
+    std::vector<std::string> argv{SETXKBMAP_EXECUTABLE, "-display", game.display(), "-layout",
+                                  l.layouts};
+    if (*l.variant != '\0') {
+        argv.insert(argv.end(), {"-variant", l.variant});
+    }
+    Process setxkbmap;
+    setxkbmap.start(argv, {}, "/dev/null");
+    const std::optional<int> set = setxkbmap.waitForExit(kWindowWait);
+    ASSERT_TRUE(set && WIFEXITED(*set) && WEXITSTATUS(*set) == 0) << "setxkbmap failed";
+    // A connection opened after the change reads the new keymap: its Y and N are the keys that
+    // carry them in whichever group holds them.
+    Player keys(game.display());
+    ASSERT_TRUE(keys.connected());
+    XkbLockGroup(keys.display(), XkbUseCoreKbd, l.group);
+    XkbStateRec state{};
+    XkbGetState(keys.display(), XkbUseCoreKbd, &state);
+    ASSERT_EQ(state.group, l.group);
+
+    clickScoreboardButton(p, *board);
+    const auto declare = p.waitForWindow("Declare?");
+    ASSERT_TRUE(declare) << game.output();
+    keys.press(*declare, XK_n);
+    ASSERT_TRUE(Player::waitFor([&] { return !p.waitForWindow("Declare?", 0s); }, kWindowWait))
+        << "N did not answer \"Declare?\"";
+    EXPECT_FALSE(declaredBox(p, *board)) << "N declared";
+
+    clickScoreboardButton(p, *board);
+    const auto again = boxOtherThan(p, "Declare?", declare->id);
+    ASSERT_TRUE(again || p.waitForWindow("Declare?")) << "after N, Declare asked nothing";
+    keys.press(*board, XK_y);
+    std::optional<Shown> declared;
+    ASSERT_TRUE(Player::waitFor([&] { return (declared = declaredBox(p, *board)).has_value(); },
+                                kWindowWait))
+        << "Y on the scoreboard did not answer \"Declare?\"";
+    keys.press(*declared, XK_Return);
+    expectCleanExit(game.process().waitForExit(kExitGuard), game.output());
+}
+
+const Layout kLayouts[] = {
+    {"us,ru", "", 1}, {"ru,us", "", 0}, {"us,gr", "", 1},    {"us,il", "", 1},
+    {"de", "", 0},    {"fr", "", 0},    {"us", "dvorak", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AnyLayout, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<Layout>& i) {
+                             return layoutName(i.param);
                          });
 
 } // namespace

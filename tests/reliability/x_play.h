@@ -421,6 +421,21 @@ public:
         XSync(display_, False);
     }
 
+    // Asks the window manager to bring the window forward and give it the keyboard, as a task
+    // bar's button does.
+    void activate(const Shown& w) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w.id;
+        event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // the request of a pager or a task bar
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, DefaultRootWindow(display_), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(display_, False);
+    }
+
     // Whether the window manager holds the window minimised, or shown (ICCCM's WM_STATE).
     bool iconic(const Shown& w) { return wmState(w) == IconicState; }
     bool managedNormal(const Shown& w) { return wmState(w) == NormalState; }
