@@ -9,7 +9,6 @@
 #include "host/steady_clock.h"
 #include "play/game_flow.h"
 #include "play/qt_services.h"
-#include "speech/screen_reader.h"
 
 #include <QApplication>
 #include <cstdint>
@@ -28,8 +27,6 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::optional<desktop::PlatformStart> platformStart(std::in_place);
-    // A screen reader started after the game must find it.
-    speech::joinAccessibilityBusAlways();
     QApplication app(argc, argv);
     if (const std::optional<std::string> problem = desktop::scaleProblem()) {
         platformStart->forget();

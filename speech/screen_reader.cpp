@@ -48,6 +48,9 @@ void ScreenReader::ask() {
     QDBusMessage get =
         QDBusMessage::createMethodCall(kBusService, kBusPath, kProperties, QStringLiteral("Get"));
     get << kStatus << kScreenReaderEnabled;
+    // Asked of a launcher already running, never started by the question: a launcher started so
+    // would have Qt's own bridge see it come and ask it, blocking, while it is still starting.
+    get.setAutoStartService(false);
     auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
@@ -74,14 +77,6 @@ void ScreenReader::set(bool running) {
     if (running != running_) {
         running_ = running;
         Q_EMIT runningChanged(running);
-    }
-}
-
-void joinAccessibilityBusAlways() {
-    // Qt's own switch for this. A sighted player's game is then on the bus as any GTK program
-    // is; the bridge sends an event only to the listeners a screen reader has registered.
-    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
-        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     }
 }
 

@@ -32,10 +32,4 @@ private:
     bool running_ = false;
 };
 
-// Has Qt's accessibility bridge join the accessibility bus whenever the session has one, and not
-// only when a screen reader was already running as the game started: Qt 6.4 looks once, at
-// start-up, and never again, so a reader started after the game would find it missing. Called
-// before the application is made.
-void joinAccessibilityBusAlways();
-
 } // namespace speech
