@@ -22,7 +22,7 @@ import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from play_by_ear import (Desktop, Game, KEY_SPACE, KEY_TAB, WAIT, atspi, find, poll,  # noqa: E402
-                         start_game)
+                         say_screen_reader_runs, start_game)
 
 
 class FocusSpeech:
@@ -147,6 +147,7 @@ def check(game_path):
         Atspi = atspi()
         game = Game(Atspi)
         speech = FocusSpeech(Atspi)
+        say_screen_reader_runs()
         bailsnap, _ = start_game(desktop, folder, game_path)
         game.wait_window("Introduction")
         game.wait_focus("Play")

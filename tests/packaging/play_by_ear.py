@@ -527,6 +527,8 @@ def play_heard(game_path, rate=0):
         game = Game(Atspi)
         heard_log = start_speech_server(desktop, folder)
         orca_settings(folder, rate)
+        # As a desktop's screen-reader switch does before it starts Orca, which only reads it.
+        say_screen_reader_runs()
         orca, orca_log = start_orca(desktop, game, folder)
         notices_log = os.path.join(folder, "notices.log")
         bailsnap, output = start_game(desktop, folder, game_path, BAILSNAP_NOTICE_LOG=notices_log)
