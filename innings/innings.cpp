@@ -43,7 +43,7 @@ void Innings::start(Task& procedure, Task started) {
     }
 }
 
-void Innings::Sleep::await_suspend(std::coroutine_handle<> waiting) {
+void Innings::Pause::await_suspend(std::coroutine_handle<> waiting) {
     innings.sleeping_ = waiting;
     innings.armTimer();
 }
@@ -61,6 +61,11 @@ void Innings::armTimer() {
 void Innings::timeUp() {
     // While a click handler's box is open the pause holds; the answer wakes it again.
     if (ended_ || sleeping_ == nullptr || asking_ != nullptr) {
+        return;
+    }
+    // The delay is read afresh: a wake before it has passed (a speed chosen since) waits on.
+    if (host_.clock.now() - pausing_.start < toClock(delay(pausing_.which))) {
+        armTimer();
         return;
     }
     goOn(std::exchange(sleeping_, nullptr));
@@ -194,15 +199,21 @@ Task Innings::over1() {
             showruns();
             setColour(Field::ballbut, colours::red, ballno_ - 1);
             co_await overtimer();
+            bool appeal = false;
             if (strikerno_ <= 2) {
-                co_await randomvar();
+                appeal = randomvar();
             } else if (strikerno_ <= 6) {
-                co_await randomvar2();
+                appeal = randomvar2();
             } else if (strikerno_ <= 8) {
-                co_await randomvar3();
+                appeal = randomvar3();
             } else {
-                co_await randomvar4();
+                appeal = randomvar4();
             }
+            if (appeal) {
+                co_await appeal2();
+            }
+            // Whatever the ball brought, the scorecard's total catches up.
+            setNumber(Field::Label25, board_.Total.value());
             if (wickets_ == kAllOut) {
                 co_await innsend();
                 co_return;
@@ -240,17 +251,6 @@ void Innings::showruns() {
     strikerno_ = bat1onstrike_ ? p : q;
 }
 
-// Waits the ball's or the appeal's delay while the window stays live. The delay is read afresh
-// at every wake, and a speed chosen during the pause sets the timer again, so it shortens or
-// lengthens this very pause.
-Task Innings::pause(Delay which) {
-    const Clock::Time start = host_.clock.now();
-    pausing_ = {start, which};
-    while (host_.clock.now() - start < toClock(delay(which))) {
-        co_await Sleep{*this};
-    }
-}
-
 void Innings::changestrike() {
     if (bat1onstrike_) {
         slight2on();
@@ -271,7 +271,7 @@ void Innings::slight2on() {
     setShown(Field::slight1, false);
 }
 
-Task Innings::playBall(const BallTable& table) {
+bool Innings::playBall(const BallTable& table) {
     ball_ = BallOutcome{};
     ball_.table = &table;
     ball_.row = rowOf(table, host_.random.roll(table.n));
@@ -300,10 +300,9 @@ Task Innings::playBall(const BallTable& table) {
         run6();
         break;
     case Ball::Appeal:
-        co_await appeal2();
-        break;
+        return true;
     }
-    setNumber(Field::Label25, board_.Total.value());
+    return false;
 }
 
 void Innings::dotball() {

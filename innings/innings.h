@@ -81,11 +81,18 @@ public:
     [[nodiscard]] const BallOutcome& ball() const { return ball_; }
 
 private:
-    // The waits. A Sleep lasts until the timer wakes the innings; an Ask until the box is
+    // The waits. A Pause lasts until the timer wakes the innings; an Ask until the box is
     // answered, and gives the answer; a Halt for ever, once the program has ended.
-    struct Sleep {
+    // A pause: it lasts until the timer wakes the innings once its delay has passed. An awaiter,
+    // not a coroutine of its own, since one comes before every ball.
+    enum class Delay : std::uint8_t { Ball, Appeal };
+    struct Pause {
         Innings& innings;
-        [[nodiscard]] bool await_ready() const noexcept { return false; }
+        Delay which;
+        [[nodiscard]] bool await_ready() const {
+            innings.pausing_ = {innings.host_.clock.now(), which};
+            return false;
+        }
         void await_suspend(std::coroutine_handle<> waiting);
         void await_resume() const noexcept {}
     };
@@ -111,23 +118,23 @@ private:
     Task startit();
     Task over1();
     void showruns();
-    // What a pause waits for. The delay is looked up afresh at every check, so a speed chosen
+    // What a pause waits for. The delay is looked up afresh at every wake, so a speed chosen
     // during the pause acts on that very pause.
-    enum class Delay : std::uint8_t { Ball, Appeal };
-    Task overtimer() { return pause(Delay::Ball); }
-    Task overtimer2() { return pause(Delay::Appeal); }
-    Task pause(Delay which);
+    Pause overtimer() { return {*this, Delay::Ball}; }
+    Pause overtimer2() { return {*this, Delay::Appeal}; }
     [[nodiscard]] double delay(Delay which) const {
         return which == Delay::Ball ? balldelay_ : appealdelay_;
     }
     void changestrike();
     void slight1on();
     void slight2on();
-    Task randomvar() { return playBall(kRandomvar); }
-    Task randomvar2() { return playBall(kRandomvar2); }
-    Task randomvar3() { return playBall(kRandomvar3); }
-    Task randomvar4() { return playBall(kRandomvar4); }
-    Task playBall(const BallTable& table);
+    // Each plays one ball, and is true when the ball brings an appeal, which the over loop then
+    // stages: only an appeal waits, so only it is a coroutine.
+    bool randomvar() { return playBall(kRandomvar); }
+    bool randomvar2() { return playBall(kRandomvar2); }
+    bool randomvar3() { return playBall(kRandomvar3); }
+    bool randomvar4() { return playBall(kRandomvar4); }
+    bool playBall(const BallTable& table);
     void dotball();
     void run1() { runs(kRun1); }
     void run2() { runs(kRun2); }

@@ -5,17 +5,78 @@
 // and is destroyed with its owner, whatever it is waiting for.
 #pragma once
 
+#include <array>
 #include <coroutine>
+#include <cstddef>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace innings {
+
+// Frames of the innings' coroutines that have ended, kept for the next of the same size class.
+// One per thread; the innings' frames are small and few at a time.
+class FramePool {
+public:
+    static void* take(std::size_t size) {
+        const std::size_t k = sizeClass(size);
+        if (k < kClasses) {
+            Free*& head = pool().free[k];
+            if (head != nullptr) {
+                return std::exchange(head, head->next);
+            }
+            return ::operator new((k + 1) * kGrain);
+        }
+        return ::operator new(size);
+    }
+    static void giveBack(void* frame, std::size_t size) noexcept {
+        const std::size_t k = sizeClass(size);
+        if (k < kClasses) {
+            Free*& head = pool().free[k];
+            head = new (frame) Free{head};
+            return;
+        }
+        ::operator delete(frame);
+    }
+
+private:
+    struct Free {
+        Free* next;
+    };
+    static constexpr std::size_t kGrain = 64;
+    static constexpr std::size_t kClasses = 16; // frames up to 1 KiB
+    struct Pool {
+        Pool() = default;
+        Pool(const Pool&) = delete;
+        Pool& operator=(const Pool&) = delete;
+        ~Pool() {
+            for (Free* head : free) {
+                while (head != nullptr) {
+                    ::operator delete(std::exchange(head, head->next));
+                }
+            }
+        }
+        std::array<Free*, kClasses> free{};
+    };
+    static std::size_t sizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+    static Pool& pool() {
+        thread_local Pool pool;
+        return pool;
+    }
+};
 
 class [[nodiscard]] Task {
 public:
     struct promise_type {
         std::coroutine_handle<> continuation = std::noop_coroutine();
         std::exception_ptr failure;
+
+        // Every ball makes and ends a few frames (the ball's table, its pauses): they are taken
+        // from and given back to a pool rather than the heap, which is most of their cost.
+        static void* operator new(std::size_t size) { return FramePool::take(size); }
+        static void operator delete(void* frame, std::size_t size) {
+            FramePool::giveBack(frame, size);
+        }
 
         Task get_return_object() {
             return Task(std::coroutine_handle<promise_type>::from_promise(*this));
