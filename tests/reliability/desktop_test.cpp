@@ -811,12 +811,14 @@ TEST_F(Desktop, onWaylandMaximiseKeepsTheGameAndMinimiseLosesNothing) {
             << "not given back its size " << normal;
     };
     // Space until the window of that title is there: the key may come before the focus.
+    // Each press is given two seconds to bring its window: a Space that reaches a box already
+    // open answers it, as the player's would.
     const auto pressUntil = [&](const std::string& title) {
         return Player::waitFor(
             [&] {
                 p.type(XK_space);
                 return Player::waitFor(
-                    [&] { return !toplevelTitled(session_.output(), title).empty(); }, 300ms);
+                    [&] { return !toplevelTitled(session_.output(), title).empty(); }, 2s);
             },
             kWindowWait);
     };
