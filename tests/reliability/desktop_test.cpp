@@ -549,13 +549,14 @@ TEST_F(Desktop, onWaylandABoxIsTheScoreboardsChildAndTheCloseBoxEndsTheGame) {
         },
         kWindowWait));
 
-    // Play, then Declare until the box asks.
+    // Play, then Declare until the box asks; each press is given two seconds, since a Space that
+    // reaches the box once it is open answers it.
     p.type(XK_space);
     ASSERT_TRUE(Player::waitFor(
         [&] {
             p.type(XK_space);
             return Player::waitFor(
-                [&] { return !toplevelTitled(session_.output(), "Declare?").empty(); }, 300ms);
+                [&] { return !toplevelTitled(session_.output(), "Declare?").empty(); }, 2s);
         },
         kWindowWait))
         << "no \"Declare?\"";
