@@ -5,9 +5,9 @@
 #include "fake_speech_server.h"
 #include "speech/fallback_voice.h"
 #include "speech/server_voice.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,17 +24,8 @@ using speechtest::FakeSpeechServer;
 constexpr speech::SsipTimings kTimings{300ms, 300ms, 200ms, 20ms, 200ms};
 constexpr auto kRetellWithin = 400ms;
 
-// Runs the event loop until `done`, or gives up after a bound that only guards against a hang.
 template <typename Done> bool until(Done done) {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done()) {
-        if (guard.hasExpired(10000)) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    return support::waitUntil(done, 10s);
 }
 
 // What a voice told: who began, and who ended how.

@@ -4,10 +4,10 @@
 // killed, restarted or stopped mid-innings is noticed and found again.
 #include "speech/fallback_voice.h"
 #include "speech/server_voice.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
@@ -29,15 +29,7 @@ using speech::Urgency;
 constexpr speech::SsipTimings kTimings{500ms, 700ms, 300ms, 50ms, 300ms};
 
 template <typename Done> bool until(Done done) {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done()) {
-        if (guard.hasExpired(20000)) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    return support::waitUntil(done, 20s);
 }
 
 struct Told {
