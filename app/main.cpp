@@ -1,6 +1,7 @@
 // The composition root: the real clock, random source, timer and message boxes, wired to
 // the windows; the program ends when the window flow stops the event loop.
 #include "command_line.h"
+#include "desktop/accessibility_bus.h"
 #include "desktop/application.h"
 #include "desktop/display.h"
 #include "desktop/signal_ending.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
         std::fputs("bailsnap: the built-in fonts could not be loaded\n", stderr);
         return 1;
     }
+    desktop::joinAccessibilityBus();
     host::SteadyClock clock;
     host::CoarseClock coarseClock; // folded into every draw; the pauses keep the precise clock
     host::ClockFoldedRandom random(static_cast<std::uint64_t>(clock.now().count()), coarseClock);
