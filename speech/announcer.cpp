@@ -69,8 +69,8 @@ ReaderVoice withReaderDefaults(ReaderVoice voice) {
     return voice;
 }
 
-// Roughly how long the screen reader takes to say a notice, which it never tells: the role it
-// names first, then the words, about three a second at the server's rate 0 and faster or slower
+// Roughly how long the screen reader takes to say a notice, which it never tells: a moment
+// before it begins, then the words, about three a second at the server's rate 0 and faster or slower
 // with the player's rate (the speech server's voices run from about half to three times as
 // fast across its scale).
 innings::Clock::Time reckonedTime(const QString& text, std::optional<int> rate) {
@@ -78,7 +78,7 @@ innings::Clock::Time reckonedTime(const QString& text, std::optional<int> rate) 
     const auto words = static_cast<double>(text.count(u' ') + 1);
     const double r = std::clamp(rate.value_or(0), -100, 100) / 100.0;
     const double pace = r >= 0 ? 1.0 + 2.0 * r : 1.0 + 0.5 * r;
-    return duration_cast<innings::Clock::Time>(800ms + duration<double>(0.33 * words / pace));
+    return duration_cast<innings::Clock::Time>(300ms + duration<double>(0.33 * words / pace));
 }
 
 constexpr std::string_view kButtonAfterClose = "Innings over";

@@ -8,9 +8,9 @@ namespace speech {
 
 namespace {
 
-// The notice's words. A screen reader says a notification's role and then the labels inside it,
-// and shows those labels on a braille display (a notification's own name would be said but never
-// shown), so the words are a label's, inside a notification with no name of its own.
+// The notice's words. A screen reader says the labels inside a notification, and shows those
+// labels on a braille display (a notification's own name would be said but never shown), so the
+// words are a label's, inside a notification with no name of its own.
 class NoticeText final : public QWidget {
 public:
     NoticeText(QWidget* parent, Presentation shownAs) : QWidget(parent), presentation(shownAs) {
@@ -36,13 +36,14 @@ public:
     NoticeText* text;
 };
 
-// Where the notices for braille alone are kept. A screen reader names no role for a notification
-// in a status bar, and reads its labels by their names but shows them by their text: with words
-// that are text alone, a notice here is shown and not said.
+// Where the notices are kept. A screen reader names no role for a notification in a status bar
+// (elsewhere it begins each with the word "notification"), and reads its labels by their names
+// but shows them by their text: with words that are text alone, a notice is shown and not said.
 class NoticeBar final : public QWidget {
 public:
-    explicit NoticeBar(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("brailleNotices"));
+    NoticeBar(QWidget* parent, Presentation shownAs) : QWidget(parent) {
+        setObjectName(shownAs == Presentation::Spoken ? QStringLiteral("spokenNotices")
+                                                      : QStringLiteral("brailleNotices"));
         setGeometry(0, 0, 1, 1);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -139,11 +140,8 @@ NoticeVoice::NoticeVoice(QWidget* host, Presentation presentation) : Voice(host)
         QAccessible::installFactory(noticeAccessible);
         return true;
     }();
-    QWidget* parent = host;
-    if (presentation == Presentation::Brailled) {
-        parent = new NoticeBar(host);
-        parent->show();
-    }
+    auto* parent = new NoticeBar(host, presentation);
+    parent->show();
     notices_.resize(presentation == Presentation::Spoken ? 4 : 16);
     for (QWidget*& notice : notices_) {
         notice = new NoticeWidget(parent, presentation);
