@@ -6,15 +6,18 @@ accessibility on and a private speech server whose stand-in voice takes as long 
 
   voice_cost.py GAME [--speed normal|super-fast] [--seconds S] [--warmup S] [--voice V]
 
---voice server (the default) lets the game speak through the speech server; --voice reader
-sets BAILSNAP_SPEECH=screen-reader, so that the notices go to the accessible notices alone and
-the same innings is measured without a speech client. Prints one JSON line.
+--voice server (the default) lets the game speak through the speech server, a screen reader
+said to run; --voice reader sets BAILSNAP_SPEECH=screen-reader, so that the notices go to the
+accessible notices alone and the same innings is measured without a speech client; --voice
+sighted says no screen reader runs and leaves the game to join the accessibility bus by its own
+rule, as a sighted player's game does. Prints one JSON line.
 """
 
 import argparse
 import glob
 import json
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -44,13 +47,27 @@ def counters(pid):
     return cpu, voluntary, involuntary
 
 
+def play_by_x(speed):
+    """The same keys through the X server, to the window of each title as it shows."""
+    def keys(title, *names):
+        ear.poll(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                         "^%s$" % title], capture_output=True).stdout,
+                 ear.WAIT, "the window " + title, pumping=False)
+        time.sleep(0.5)  # its focus settled
+        subprocess.run(["xdotool", "key", "--delay", "50"] + list(names), check=True)
+    keys("Introduction", "space")
+    keys("Select players", *(["Tab"] * 13 + ["space"] + ["Tab"] * 20 + ["space"]))
+    keys("Bailsnap", "space", "F4" if speed == "normal" else "F1")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("game")
     parser.add_argument("--speed", choices=("normal", "super-fast"), default="normal")
     parser.add_argument("--seconds", type=float, default=20.0)
     parser.add_argument("--warmup", type=float, default=2.0)
-    parser.add_argument("--voice", choices=("server", "reader"), default="server")
+    parser.add_argument("--voice", choices=("server", "reader", "sighted"),
+                        default="server")
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="bailsnap-voice-cost-")
@@ -59,23 +76,34 @@ def main():
         Atspi = ear.atspi()
         game = ear.Game(Atspi)
         heard = ear.start_speech_server(desktop, folder)
-        env = {"BAILSNAP_SPEECH": "screen-reader"} if args.voice == "reader" else {}
-        bailsnap, output = ear.start_game(desktop, folder, os.path.abspath(args.game), **env)
-        game.wait_window("Introduction")
-        game.wait_focus("Play")
-        game.key(ear.KEY_SPACE)
-        game.wait_window("Select players")
-        game.wait_focus("Batsman 1")
-        game.key(ear.KEY_TAB, 13)
-        game.wait_focus("England")
-        game.key(ear.KEY_SPACE)
-        game.key(ear.KEY_TAB, 20)
-        game.wait_focus("Continue")
-        game.key(ear.KEY_SPACE)
-        game.wait_window("Bailsnap")
-        game.wait_focus("Play")
-        game.key(ear.KEY_SPACE)
-        game.key(ear.KEY_F4 if args.speed == "normal" else ear.KEY_F1)
+        if args.voice == "sighted":
+            output = open(os.path.join(folder, "game.out"), "w")
+            env = dict(os.environ)
+            env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+            bailsnap = desktop.start([os.path.abspath(args.game)], env=env, stdout=output,
+                                     stderr=output)
+        else:
+            ear.say_screen_reader_runs()
+            env = {"BAILSNAP_SPEECH": "screen-reader"} if args.voice == "reader" else {}
+            bailsnap, output = ear.start_game(desktop, folder, os.path.abspath(args.game), **env)
+        if args.voice == "sighted":
+            play_by_x(args.speed)  # the game may keep off the accessibility bus
+        else:
+            game.wait_window("Introduction")
+            game.wait_focus("Play")
+            game.key(ear.KEY_SPACE)
+            game.wait_window("Select players")
+            game.wait_focus("Batsman 1")
+            game.key(ear.KEY_TAB, 13)
+            game.wait_focus("England")
+            game.key(ear.KEY_SPACE)
+            game.key(ear.KEY_TAB, 20)
+            game.wait_focus("Continue")
+            game.key(ear.KEY_SPACE)
+            game.wait_window("Bailsnap")
+            game.wait_focus("Play")
+            game.key(ear.KEY_SPACE)
+            game.key(ear.KEY_F4 if args.speed == "normal" else ear.KEY_F1)
         game.listen(args.warmup)
         cpu0, vol0, invol0 = counters(bailsnap.pid)
         wall0 = time.monotonic()
