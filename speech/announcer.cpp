@@ -70,15 +70,27 @@ ReaderVoice withReaderDefaults(ReaderVoice voice) {
 }
 
 // Roughly how long the screen reader takes to say a notice, which it never tells: a moment
-// before it begins, then the words, about three a second at the server's rate 0 and faster or slower
-// with the player's rate (the speech server's voices run from about half to three times as
-// fast across its scale).
+// before it begins, then its letters, its figures (each digit is a word or two: "204" is "two
+// hundred and four") and its pauses, as espeak-ng says them at the server's rate 0 (within a
+// tenth on the game's own notices), faster or slower with the player's rate (the speech
+// server's voices run from about half to three times as fast across its scale). Reckoned a
+// little long: too short a reckoning has the reader fall behind, each notice queued behind the
+// last, where one too long only drops a routine notice more.
 innings::Clock::Time reckonedTime(const QString& text, std::optional<int> rate) {
     using namespace std::chrono;
-    const auto words = static_cast<double>(text.count(u' ') + 1);
+    double seconds = 0.0;
+    for (const QChar c : text) {
+        if (c.isDigit()) {
+            seconds += 0.35;
+        } else if (c.isLetter()) {
+            seconds += 0.075;
+        } else if (QStringView(u".,!:;-").contains(c)) {
+            seconds += 0.15;
+        }
+    }
     const double r = std::clamp(rate.value_or(0), -100, 100) / 100.0;
     const double pace = r >= 0 ? 1.0 + 2.0 * r : 1.0 + 0.5 * r;
-    return duration_cast<innings::Clock::Time>(300ms + duration<double>(0.33 * words / pace));
+    return duration_cast<innings::Clock::Time>(500ms + duration<double>(1.15 * seconds / pace));
 }
 
 constexpr std::string_view kButtonAfterClose = "Innings over";
