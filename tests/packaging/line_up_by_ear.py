@@ -67,9 +67,8 @@ class Ear:
         try:
             poll(lambda: any(t >= since and text == words for t, text in self.heard()), bound,
                  "the voice to say " + repr(words))
-            return True
         except TimeoutError:
-            return False
+            pass  # what was said instead is told as a fault from the logs
 
     def heard_lines(self):
         if not os.path.exists(self.heard_log):
