@@ -179,7 +179,28 @@ QAccessibleInterface* nameBoxAccessible(const QString&, QObject* object) {
     return new NameBoxAccessible(box);
 }
 
-// Tells the focus before the box handles it, and keeps the selection the box drops on leaving.
+// Qt tells a screen reader of the focus only once the box has handled it, so the select-all and
+// the caret move that the focus brings reach it first. Orca 43 takes that caret move as the
+// focus coming to the box, silently, or says that selection on its own, and then hears the focus
+// as old news: an empty box is not heard at all, a filled one has its name said twice. Orca
+// drops an event when a later one of its kind from the same object already waits, so the caret
+// and the selection are told again once Qt has told the focus: the first pair is dropped unread,
+// the box is read whole with the focus, and the second pair tells nothing new. (Telling the
+// focus first instead does not help: Qt tells it again after, and the first of the two goes.)
+void retellCaretAndSelection(QLineEdit* box) {
+    if (!QAccessible::isActive() || !box->hasFocus()) {
+        return;
+    }
+    const int start = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    QAccessibleTextSelectionEvent selection(box, start,
+                                            start + static_cast<int>(box->selectedText().size()));
+    QAccessible::updateAccessibility(&selection);
+    QAccessibleTextCursorEvent caret(box, box->cursorPosition());
+    QAccessible::updateAccessibility(&caret);
+}
+
+// Tells again what the focus did to the box once Qt has told the focus, and keeps the selection
+// the box drops on leaving.
 class FocusTeller final : public QObject {
 public:
     explicit FocusTeller(QLineEdit* box) : QObject(box) { box->installEventFilter(this); }
@@ -192,8 +213,8 @@ protected:
             return false;
         }
         if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
-            QAccessibleEvent focus(box, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
+            QMetaObject::invokeMethod(
+                box, [box] { retellCaretAndSelection(box); }, Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusOut) {
             box->setProperty(
                 kHeldSelectionProperty,

@@ -1,5 +1,5 @@
 // How a screen reader reads a name box of the line-up: its name, whether it is empty, and its
-// whole text once when Tab brings the focus to it.
+// whole text once when Tab or Shift+Tab brings the focus to it.
 #pragma once
 
 class QLineEdit;
@@ -13,7 +13,8 @@ namespace windows {
 // selection it drops on leaving a box (which Orca says as "Text unselected"). The box keeps its
 // look and behaviour; only what a screen reader is told changes:
 // - the text is one run of attributes, so it is read whole;
-// - the focus is told before what the focus does to the text, which Orca then reads with it;
+// - what the focus does to the text is told again after the focus, so that Orca reads it with
+//   the focus and not before it;
 // - a box without the focus keeps, for a screen reader, the selection it had when it lost it,
 //   as other toolkits' text boxes do, until its text changes;
 // - an empty box's description says that it is empty.

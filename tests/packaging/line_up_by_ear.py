@@ -1,197 +1,128 @@
 #!/usr/bin/python3
-"""The line-up window as a screen reader speaks it while Tab moves the focus, on a desktop of
-the game's own (see play_by_ear.py): Tab into an empty name box, into a filled one, and on to
-Continue, Exit and a side.
+"""The line-up window as a blind player hears it under Orca, on a desktop of the game's own with
+the paced stand-in voice (see play_by_ear.py): Tab and Shift+Tab into empty name boxes and into
+boxes a side has filled, in the first innings and in the one after Play again.
 
-What is spoken is worked out from the accessibility events as they come, the way Orca 43's
-default script (which the Qt toolkit script leaves as it is here) turns them into speech: a text
-selection change is said wherever it happens ("Text unselected." when a selection goes, the
-text and "selected" when one comes); a caret move in a focused object that is not yet the
-locus of focus moves the locus there silently; a focus event on the locus already says
-nothing; a new locus is said as its name, its role, the line at the caret (read as the runs of
-its text attributes, joined), "selected" when all of it is, and its description as last told.
+Each name box is heard as its name, its role, then either that it is empty or its name once,
+selected, and what the box is for. What Orca said is read from its debug log (its key echo
+left out), what was heard from the voice's log; the player listens until the voice begins
+the box's last words before the next key.
 
   line_up_by_ear.py GAME
 """
 
 import os
+import re
 import shutil
 import sys
 import tempfile
+import time
 import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from play_by_ear import (Desktop, Game, KEY_SPACE, KEY_TAB, WAIT, atspi, find, poll,  # noqa: E402
-                         say_screen_reader_runs, start_game)
+from play_by_ear import (Desktop, Game, INNINGS_WAIT, KEY_F1, KEY_SPACE, KEY_TAB,  # noqa: E402
+                         OrcaDidNotStart, WAIT, atspi, find, orca_lock, orca_settings, poll,
+                         press_button, say_screen_reader_runs, start_game, start_orca,
+                         start_speech_server)
+
+KEY_BACKTAB = 0xFE20  # ISO_Left_Tab: Shift+Tab
+# How long the voice may take to reach a box's last words after the key, a bound, not a measure.
+HEARING = 15.0
+# The player's rate, on the speech server's scale: a practised listener's, brisker than the
+# default, which the voice keeps to as it does to any.
+RATE = 60
+TEAM = "Fills the eleven name boxes with this side."
+CONTINUE = "Takes the eleven names to the scoreboard."
 
 
-class FocusSpeech:
-    """What Orca 43 says for the focus, selection and caret events of one key press."""
+def box_for(n):
+    return "Name of the batsman who goes in at number %d." % n
 
-    EVENTS = ["object:text-selection-changed", "object:text-caret-moved",
-              "object:state-changed:focused", "object:property-change:accessible-description"]
 
-    def __init__(self, atspi):
-        self.atspi = atspi
-        self.events = []
-        self.locus = None
-        self.selections = {}
-        self.cursor = (None, -1)
-        # Under Orca's main loop the AT-SPI library keeps each description it has read until a
-        # change of it is told.
-        self.descriptions = {}
-        self._listener = atspi.EventListener.new(lambda e: self.events.append(
-            (e.type, e.source, e.detail1)))
-        for kind in self.EVENTS:
-            self._listener.register(kind)
+def empty_box(n):
+    return ["Batsman %d text." % n, "Empty. " + box_for(n)]
 
-    @staticmethod
-    def key_of(obj):
-        return obj.get_name(), obj.get_role()
 
-    def said(self):
-        """The words of the events come since the last call, in order."""
-        words = []
-        events, self.events = self.events, []
-        for kind, obj, detail1 in events:
-            try:
-                if kind == "object:text-selection-changed":
-                    words += self._selection_changed(obj)
-                elif kind == "object:text-caret-moved":
-                    words += self._caret_moved(obj, detail1)
-                elif kind.startswith("object:property-change"):
-                    self.descriptions.pop(self.key_of(obj), None)
-                elif detail1:
-                    words += self._focused(obj)
-            except Exception:  # the object of a window gone, as Orca skips a defunct one
-                pass
-        return words
+def filled_box(n, name):
+    return ["Batsman %d text." % n, "%s selected." % name, box_for(n)]
 
-    def _selection(self, obj):
-        text = self.atspi.Text
-        selection = text.get_selection(obj, 0)
-        start, end = selection.start_offset, selection.end_offset
-        return start, end, text.get_text(obj, start, end) if start != end else ""
 
-    def _selection_changed(self, obj):
-        key = self.key_of(obj)
-        _, _, old = self.selections.get(key, (0, 0, ""))
-        self.selections[key] = start, end, new = self._selection(obj)
-        if old and not new:
-            return ["Text unselected."]
-        if new != old and new:
-            return [new, "selected"]
-        return []
+class Ear:
+    """The keys pressed, each with when, and the voice's log to listen to."""
 
-    def _caret_moved(self, obj, offset):
-        key = self.key_of(obj)
-        if self.cursor == (key, offset):
+    def __init__(self, game, heard_log):
+        self.game = game
+        self.heard_log = heard_log
+        self.presses = []  # (time, what the key is checked for, or None)
+
+    def key(self, keysym, times=1, checked=None):
+        for i in range(times):
+            self.presses.append((time.time(), checked if i == times - 1 else None))
+            self.game.key(keysym)
+
+    def hear(self, words, bound=WAIT):
+        """Waits, within a bound, for the voice to begin to say `words` after the last key; the
+        voice says one utterance after another, so all Orca queued before them has been said."""
+        since = self.presses[-1][0]
+        try:
+            poll(lambda: any(t >= since and text == words for t, text in self.heard()), bound,
+                 "the voice to say " + repr(words))
+        except TimeoutError:
+            pass  # what was said instead is told as a fault from the logs
+
+    def heard_lines(self):
+        if not os.path.exists(self.heard_log):
             return []
-        if key != self.locus and obj.get_state_set().contains(self.atspi.StateType.FOCUSED):
-            self.locus = key  # silently
-        if key != self.locus:
-            return []
-        self.cursor = key, self.atspi.Text.get_caret_offset(obj)
-        if self.atspi.Text.get_n_selections(obj) > 0:
-            return self._selection_changed(obj)
-        return []  # Tab is no caret navigation: nothing more is said
+        with open(self.heard_log, errors="replace") as f:
+            return f.read().splitlines()
 
-    def _focused(self, obj):
-        key = self.key_of(obj)
-        if not obj.get_state_set().contains(self.atspi.StateType.FOCUSED) or key == self.locus:
-            return []
-        self.locus = key
-        words = [obj.get_name(), obj.get_role_name()]
-        if obj.get_role() == self.atspi.Role.TEXT:
-            line = self._line_at_caret(obj)
-            if line:
-                words.append(line)
-            text = self.atspi.Text
-            whole = text.get_text_at_offset(obj, 0, self.atspi.TextBoundaryType.LINE_START)
-            if text.get_n_selections(obj) == 1 and whole.start_offset == 0 and \
-                    whole.end_offset == len(whole.content):
-                words.append("selected")
-            self.cursor = key, text.get_caret_offset(obj)
-            self.selections[key] = self._selection(obj)
-        description = self.descriptions.setdefault(key, obj.get_description())
-        if description:
-            words.append(description)
-        return words
-
-    def _line_at_caret(self, obj):
-        text = self.atspi.Text
-        count = text.get_character_count(obj)
-        if count == 0:
-            return ""
-        offset = min(max(0, text.get_caret_offset(obj)), count - 1)
-        line = text.get_text_at_offset(obj, offset, self.atspi.TextBoundaryType.LINE_START)
-        start, end = line.start_offset, line.start_offset + len(line.content.rstrip("\n"))
-        # The line is read as the runs of the text's attributes over it, joined end to end.
-        runs, at = [], start
-        while at < end:
-            _, run_start, run_end = text.get_attribute_run(obj, at, False)
-            runs.append((max(run_start, at), run_end))
-            at = max(run_end, at + 1)
-        if not runs:
-            return ""
-        return text.get_text(obj, max(start, runs[0][0]), min(end, runs[-1][1]))
+    def heard(self):
+        """Each utterance begun, with when."""
+        said = []
+        for line in self.heard_lines():
+            stamp, _, text = line.partition(" ")
+            if text != "END":
+                said.append((float(stamp), " ".join(text.split())))
+        return said
 
 
-def check(game_path):
-    # The text calls Orca 43 makes are the old ones of the AT-SPI library.
-    warnings.filterwarnings("ignore", category=DeprecationWarning)
-    folder = tempfile.mkdtemp(prefix="bailsnap-line-up-")
-    desktop = Desktop(folder)
+def orca_said(log):
+    """What Orca said, each with its time of day and whether it echoed a key."""
+    said = []
+    in_key = False
+    pattern = re.compile(r"(vvvvv|\^\^\^\^\^) PROCESS ATSPI_KEY_\w+_EVENT|"
+                         r"^(\d\d:\d\d:\d\d\.\d{6}) - SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?\{",
+                         re.MULTILINE | re.DOTALL)
+    for m in pattern.finditer(log):
+        if m.group(1):
+            in_key = m.group(1) == "vvvvv"
+        else:
+            said.append((m.group(2), " ".join(m.group(3).split()), in_key))
+    return said
+
+
+def stamp(t):
+    """A time as Orca's log gives it, the time of day."""
+    return time.strftime("%H:%M:%S", time.localtime(t)) + ("%.6f" % (t % 1))[1:]
+
+
+def step_faults(presses, orca_lines, heard, end):
+    """For each checked key: what Orca said after it and before the next key, and what was heard
+    then, against what the box should say."""
     faults = []
-    try:
-        Atspi = atspi()
-        game = Game(Atspi)
-        speech = FocusSpeech(Atspi)
-        say_screen_reader_runs()
-        bailsnap, _ = start_game(desktop, folder, game_path)
-        game.wait_window("Introduction")
-        game.wait_focus("Play")
-        game.key(KEY_SPACE)
-        game.wait_window("Select players")
-        game.wait_focus("Batsman 1")
-        game.listen(0.5)
-        speech.said()
-
-        def tab(to, expected, times=1):
-            game.key(KEY_TAB, times)
-            game.wait_focus(to)
-            game.listen(0.5)  # the events that follow the focus, if any
-            words = speech.said()
-            if words != expected:
-                faults.append("Tab to %s says %s, not %s" % (to, words, expected))
-
-        def box(n):
-            return "Name of the batsman who goes in at number %d" % n
-
-        tab("Batsman 2", ["Batsman 2", "text", "Empty. " + box(2)])
-        game.key(KEY_TAB, 12)
-        game.wait_focus("England")
-        game.key(KEY_SPACE)
-        poll(lambda: any(n.startswith("England chosen") for n in game.notices), WAIT,
-             "the side to be announced")
-        game.key(KEY_TAB, 9)
-        game.wait_focus("Batsman 1")
-        game.listen(0.5)
-        speech.said()
-        tab("Batsman 2", ["Batsman 2", "text", name_in(game, Atspi, 2), "selected", box(2)])
-        game.key(KEY_TAB, 8)
-        game.wait_focus("Batsman 10")
-        game.listen(0.5)
-        speech.said()
-        tab("Batsman 11", ["Batsman 11", "text", name_in(game, Atspi, 11), "selected", box(11)])
-        tab("Continue", ["Continue", "push button", "Takes the eleven names to the scoreboard"])
-        tab("Exit", ["Exit", "push button", "Quits the game"])
-        tab("England", ["England", "push button", "Fills the eleven name boxes with this side"])
-        bailsnap.terminate()
-        bailsnap.wait(WAIT)
-    finally:
-        desktop.close()
-        shutil.rmtree(folder, ignore_errors=True)
+    for i, (at, checked) in enumerate(presses):
+        if checked is None:
+            continue
+        what, expected = checked
+        until = presses[i + 1][0] if i + 1 < len(presses) else end
+        window = [(text, key) for t, text, key in orca_lines if stamp(at) <= t < stamp(until)]
+        said = [text for text, key in window if not key]
+        echoes = {text for text, key in window if key}
+        heard_now = [text for t, text in heard if at <= t < until and text not in echoes]
+        if said != expected:
+            faults.append("%s: Orca said %s, not %s" % (what, said, expected))
+        if " ".join(heard_now) != " ".join(expected):
+            faults.append("%s: the voice said %s, not %s" % (what, heard_now, expected))
     return faults
 
 
@@ -201,8 +132,93 @@ def name_in(game, atspi, n):
     return atspi.Text.get_text(boxes[0], 0, -1) if boxes else None
 
 
+def check(game_path):
+    # The text calls of the AT-SPI library used here are its old ones.
+    warnings.filterwarnings("ignore", category=DeprecationWarning)
+    lock = orca_lock()
+    folder = tempfile.mkdtemp(prefix="bailsnap-line-up-")
+    desktop = Desktop(folder)
+    try:
+        Atspi = atspi()
+        game = Game(Atspi)
+        heard_log = start_speech_server(desktop, folder)
+        orca_settings(folder, RATE)
+        say_screen_reader_runs()
+        orca, orca_log = start_orca(desktop, game, folder)
+        bailsnap, _ = start_game(desktop, folder, game_path)
+        ear = Ear(game, heard_log)
+
+        game.wait_window("Introduction")
+        game.wait_focus("Play")
+        ear.key(KEY_SPACE)
+        for innings in (1, 2):
+            game.wait_window("Select players")
+            game.wait_focus("Batsman 1")
+            ear.hear(box_for(1))
+
+            def box(keysym, n, filled):
+                way = "Tab" if keysym == KEY_TAB else "Shift+Tab"
+                expected = filled_box(n, name_in(game, Atspi, n)) if filled else empty_box(n)
+                ear.key(keysym, checked=("innings %d: %s to the %s Batsman %d" % (
+                    innings, way, "filled" if filled else "empty", n), expected))
+                game.wait_focus("Batsman %d" % n)
+                ear.hear(box_for(n), HEARING)
+
+            box(KEY_TAB, 2, False)
+            if innings == 1:
+                box(KEY_BACKTAB, 1, False)
+            ear.key(KEY_TAB, 13 if innings == 1 else 12)
+            game.wait_focus("England")
+            ear.key(KEY_SPACE)
+            poll(lambda: name_in(game, Atspi, 11), WAIT, "the side in the boxes")
+            if innings == 1:
+                # From the last side round to the first box, on to the second and back.
+                ear.key(KEY_TAB, 8)
+                game.wait_focus("Zimbabwe")
+                ear.hear(TEAM)
+                box(KEY_TAB, 1, True)
+                box(KEY_TAB, 2, True)
+                box(KEY_BACKTAB, 1, True)
+                ear.key(KEY_TAB, 11)
+                game.wait_focus("Continue")
+                ear.key(KEY_SPACE)
+                game.wait_window("Bailsnap")
+                game.wait_focus("Play")
+                ear.key(KEY_SPACE)
+                ear.key(KEY_F1)
+                closed = game.wait_window("Innings Closed", INNINGS_WAIT)
+                press_button(Atspi, closed, "OK")
+                again = game.wait_window("Play Again?")
+                press_button(Atspi, again, "Yes")
+            else:
+                # Back from the first side past Exit and Continue to the last box.
+                ear.key(KEY_BACKTAB, 2)
+                game.wait_focus("Continue")
+                ear.hear(CONTINUE)
+                box(KEY_BACKTAB, 11, True)
+        end = time.time()
+        bailsnap.terminate()
+        bailsnap.wait(WAIT)
+        orca.terminate()
+        orca.wait(WAIT)
+        with open(orca_log, errors="replace") as f:
+            orca_lines = orca_said(f.read())
+        return step_faults(ear.presses, orca_lines, ear.heard(), end)
+    finally:
+        desktop.close()
+        lock.close()
+        if "BAILSNAP_EAR_KEEP" not in os.environ:
+            shutil.rmtree(folder, ignore_errors=True)
+        else:
+            print("kept " + folder, file=sys.stderr)
+
+
 def main():
-    faults = check(os.path.abspath(sys.argv[1]))
+    try:
+        faults = check(os.path.abspath(sys.argv[1]))
+    except OrcaDidNotStart as error:
+        print("line_up_by_ear: %s" % error, file=sys.stderr)
+        return 1
     for fault in faults:
         print("FAULT: " + fault, file=sys.stderr)
     return 1 if faults else 0
