@@ -27,18 +27,20 @@ InningsController::InningsController(const Services& services, windows::Scoreboa
     view_.announcer = new speech::ScoreboardAnnouncer(scoreboard, innings_, services.clock, this);
     view_.announcer->watchMenus();
     QPointer<speech::ScoreboardAnnouncer> announcer = view_.announcer;
-    review_ = new speech::ReviewKeys(scoreboard,
-                                     {[announcer](const QString& text) {
-                                          if (announcer != nullptr) {
-                                              announcer->answer(text);
-                                          }
-                                      },
-                                      [announcer](innings::Telling telling) {
-                                          if (announcer != nullptr) {
-                                              announcer->setTelling(telling);
-                                          }
-                                      }},
-                                     this);
+    review_ = new speech::ReviewKeys(
+        scoreboard,
+        {[announcer](const QString& text) {
+             if (announcer != nullptr) {
+                 announcer->answer(text);
+             }
+         },
+         [announcer](innings::Telling telling) {
+             if (announcer != nullptr) {
+                 announcer->setTelling(telling);
+             }
+         },
+         [announcer] { return announcer != nullptr ? announcer->lastHeard() : QString(); }},
+        this);
     connect(view_.announcer, &speech::ScoreboardAnnouncer::answered, review_,
             &speech::ReviewKeys::answered);
     connect(&scoreboard, &Scoreboard::playClicked, this,

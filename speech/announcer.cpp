@@ -184,7 +184,10 @@ void Announcer::began(Voice* by, int id) {
     speaking_ = id;
     speakingBy_ = by;
     for (Utterance& u : uttered_) {
-        u.begun = u.begun || (u.by == by && u.id == id);
+        if (u.by == by && u.id == id) {
+            u.begun = true;
+            lastHeard_ = u.text;
+        }
     }
     next();
 }
@@ -346,6 +349,7 @@ void Announcer::say(const QString& text, Kind kind, innings::Clock::Time at, boo
     if (r == Route::Braille) {
         // Every notice: a braille display shows each at once, and nothing is said.
         brailled();
+        lastHeard_ = text;
         return;
     }
     if (r == Route::Given || r == Route::Server) {
@@ -372,6 +376,7 @@ void Announcer::say(const QString& text, Kind kind, innings::Clock::Time at, boo
         // The server did not take it: the screen reader says it meanwhile.
     }
     const int id = notices_->say(text, urgency);
+    lastHeard_ = text; // the screen reader never tells: shown is the best that can be known
     if (clock_ == nullptr) {
         return; // with no time to reckon by, every notice is over at once
     }

@@ -77,6 +77,10 @@ public:
     // While the play is too quick to tell ball by ball, its news is said faster than the
     // player's rate (answers never are).
     void setBrisk(bool brisk) { brisk_ = brisk; }
+    // The whole of the last utterance that began to be heard, even if it was cut short: what
+    // the speech server told begun, or the last notice the screen reader or braille display was
+    // given (which never tell). Empty until something has been heard.
+    [[nodiscard]] const QString& lastHeard() const { return lastHeard_; }
 
     // The player's own switch for the game's voice, for every announcer of the program: off, the
     // news goes to the braille display alone.
@@ -163,6 +167,7 @@ private:
     int lastTopic_ = 0;
     innings::Clock::Time lastTopicAt_{};
     bool brisk_ = false;
+    QString lastHeard_;
 };
 
 // The scoreboard's notices: each ball, the appeal, the button's new meaning, a change of speed
@@ -189,6 +194,7 @@ public:
     void boxClosed();
     // A review key's answer, said as the situation key's is.
     void answer(const QString& text) { announcer_.answer(text); }
+    [[nodiscard]] const QString& lastHeard() const { return announcer_.lastHeard(); }
     // How much of each ball is told from now on (the start: as the speed says).
     void setTelling(innings::Telling telling) { telling_ = telling; }
 

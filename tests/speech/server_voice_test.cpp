@@ -32,6 +32,8 @@ template <typename Done> bool until(Done done) {
 struct Told {
     std::vector<int> began;
     std::vector<std::pair<int, bool>> ended;
+    int beganAfterItsEnd = 0; // the announcer has let go of it by then
+
     [[nodiscard]] std::optional<bool> endOf(int id) const {
         for (const auto& [which, whole] : ended) {
             if (which == id) {
@@ -47,7 +49,10 @@ struct Told {
 };
 
 void record(speech::Voice& voice, Told& told) {
-    QObject::connect(&voice, &speech::Voice::began, [&told](int id) { told.began.push_back(id); });
+    QObject::connect(&voice, &speech::Voice::began, [&told](int id) {
+        told.began.push_back(id);
+        told.beganAfterItsEnd += told.endOf(id).has_value() ? 1 : 0;
+    });
     QObject::connect(&voice, &speech::Voice::ended,
                      [&told](int id, bool whole) { told.ended.emplace_back(id, whole); });
 }
@@ -181,7 +186,7 @@ TEST_F(ServerVoiceTest, nothingSentStartsACommandOfItsOwnOrLeavesTheScale) {
 // Catches a client that waits for the server on the event loop's thread: a server that
 // accepts and never answers (or one stopped mid-innings) would hold the window until it
 // answered. The loop must keep turning, the server be given up within its deadline, and the
-// news go to the reader meanwhile.
+// news go to the reader meanwhile, told begun as it is shown.
 TEST_F(ServerVoiceTest, aSilentServerHoldsNothingUpAndTheReaderSaysTheNews) {
     QWidget host;
     ReaderNotices reader;
@@ -202,6 +207,10 @@ TEST_F(ServerVoiceTest, aSilentServerHoldsNothingUpAndTheReaderSaysTheNews) {
     EXPECT_GE(ticks, 10) << "the loop turned while the server was silent";
     EXPECT_EQ(reader.said, QStringList{QStringLiteral("Batsman 1 T.Ashbourne")});
     ASSERT_TRUE(until([&] { return told.endOf(first).has_value(); }));
+    // The reader never tells what it began: a notice shown has begun as far as anyone knows,
+    // which is what the repeat key says again.
+    EXPECT_EQ(told.began, std::vector<int>{first});
+    EXPECT_EQ(told.beganAfterItsEnd, 0);
 
     // Answering, then stopped in the middle of an utterance: noticed while nothing is asked.
     server.silent = false;
