@@ -93,26 +93,31 @@ constexpr const char* kStartingPace = "Speed: a ball every second, as every inni
 
 } // namespace
 
-Announcer::Announcer(QWidget* host, innings::Clock* clock)
-    : clock_(clock), host_(host), reader_(&ScreenReader::session()),
-      notices_(new NoticeVoice(host)), wake_(new QTimer(&listening_)) {
+Announcer::Announcer(QWidget* host, innings::Clock* clock) : Announcer(host, clock, nullptr) {}
+
+Announcer::Announcer(Voice& voice, innings::Clock* clock, QWidget* brailleHost)
+    : Announcer(brailleHost, clock, &voice) {}
+
+Announcer::Announcer(QWidget* host, innings::Clock* clock, Voice* voice)
+    : clock_(clock), wake_(new QTimer(&listening_)) {
     wake_->setSingleShot(true);
     QObject::connect(wake_, &QTimer::timeout, &listening_, [this] { next(); });
+    if (voice != nullptr) {
+        given_ = voice;
+        if (host != nullptr) {
+            braille_ = new NoticeVoice(host, Presentation::Brailled);
+        }
+        listen(*voice);
+        return;
+    }
+    host_ = host;
+    reader_ = &ScreenReader::session();
+    notices_ = new NoticeVoice(host);
     QObject::connect(reader_, &ScreenReader::runningChanged, &listening_, [this](bool running) {
         if (!running) {
             forgetAll();
         }
     });
-}
-
-Announcer::Announcer(Voice& voice, innings::Clock* clock, QWidget* brailleHost)
-    : clock_(clock), given_(&voice), wake_(new QTimer(&listening_)) {
-    wake_->setSingleShot(true);
-    QObject::connect(wake_, &QTimer::timeout, &listening_, [this] { next(); });
-    if (brailleHost != nullptr) {
-        braille_ = new NoticeVoice(brailleHost, Presentation::Brailled);
-    }
-    listen(voice);
 }
 
 Announcer::~Announcer() = default;
@@ -511,8 +516,8 @@ void Announcer::next() {
 }
 
 ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innings& innings,
-                                         innings::Clock& clock, QObject* parent)
-    : QObject(parent), board_(board), innings_(innings), announcer_(board.client(), &clock),
+                                         innings::Clock& clock, QObject* parent, Voice* voice)
+    : QObject(parent), board_(board), innings_(innings), announcer_(board.client(), &clock, voice),
       playDescription_(board.playButton()->accessibleDescription()) {
     auto* situation = new QAction(&board);
     situation->setObjectName(QStringLiteral("situation"));
@@ -521,12 +526,12 @@ ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innin
     situation->setShortcutContext(Qt::WindowShortcut);
     board.addAction(situation);
     connect(situation, &QAction::triggered, this, &ScoreboardAnnouncer::speakSituation);
-    auto* voice = new QAction(&board);
-    voice->setObjectName(QStringLiteral("gameVoice"));
-    voice->setShortcut(QKeySequence(kVoiceKey));
-    voice->setShortcutContext(Qt::WindowShortcut);
-    board.addAction(voice);
-    connect(voice, &QAction::triggered, this, &ScoreboardAnnouncer::toggleVoice);
+    auto* voiceKey = new QAction(&board);
+    voiceKey->setObjectName(QStringLiteral("gameVoice"));
+    voiceKey->setShortcut(QKeySequence(kVoiceKey));
+    voiceKey->setShortcutContext(Qt::WindowShortcut);
+    board.addAction(voiceKey);
+    connect(voiceKey, &QAction::triggered, this, &ScoreboardAnnouncer::toggleVoice);
     board.installEventFilter(this);
     for (const innings::FieldRow& row : innings::kFields) {
         if (!isLook(row)) {

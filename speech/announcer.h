@@ -58,6 +58,8 @@ public:
     // `brailleHost`, shows what it says on a braille display through notices that are children
     // of it, as beside the speech server.
     Announcer(Voice& voice, innings::Clock* clock, QWidget* brailleHost = nullptr);
+    // The second with a voice, the first without one.
+    Announcer(QWidget* host, innings::Clock* clock, Voice* voice);
     Announcer(const Announcer&) = delete;
     Announcer& operator=(const Announcer&) = delete;
     ~Announcer();
@@ -177,9 +179,10 @@ class ScoreboardAnnouncer final : public QObject {
     Q_OBJECT
 public:
     // Made by whoever plays `innings` on `board`, and a child of it (`parent`), so that it never
-    // outlives the innings it reads.
+    // outlives the innings it reads. It speaks as the session lets it (the speech server or the
+    // screen reader), or through `voice`, which outlives it, each utterance shown in braille.
     ScoreboardAnnouncer(windows::Scoreboard& board, const innings::Innings& innings,
-                        innings::Clock& clock, QObject* parent);
+                        innings::Clock& clock, QObject* parent, Voice* voice = nullptr);
 
     // Once the scoreboard's menus are built: speeds chosen are told, and the Speed menu names
     // the speed in force.
