@@ -33,13 +33,17 @@ using windows::Scoreboard;
 namespace {
 
 // For a listener's tools: each notice with the wall-clock time it was given, so that when it
-// began to be heard can be set beside it.
-void logged(const char* kind, const QString& text) {
+// began to be heard can be set beside it, and each ball bowled.
+const QString& noticeLog() {
     static const QString path = qEnvironmentVariable("BAILSNAP_NOTICE_LOG");
-    if (path.isEmpty()) {
+    return path;
+}
+
+void logged(const char* kind, const QString& text) {
+    if (noticeLog().isEmpty()) {
         return;
     }
-    QFile log(path);
+    QFile log(noticeLog());
     if (log.open(QIODevice::Append | QIODevice::Text)) {
         const auto now =
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch());
@@ -622,6 +626,12 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
 }
 
 void ScoreboardAnnouncer::ballCompleted(const innings::BallOutcome& ball) {
+    // Every ball in the words the history keeps, told or not.
+    if (!noticeLog().isEmpty()) {
+        logged("ball",
+               QString::fromStdString(
+                   innings::ballNotice(ball, innings_.board(), innings::Detail::EveryBall).text));
+    }
     const double pace = innings_.balldelay();
     announcer_.setBrisk(innings::toldDetail(telling_, pace) == innings::Detail::Highlights);
     announcer_.announce(innings::toldNotice(ball, innings_.board(), telling_, pace));
