@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -55,8 +56,8 @@ public:
     bool tellsBeginAndEnd = false; // tells each message begun and said whole once queued
     // Paced (above 0), each message is said for this long a word, and told begun, then ended or
     // cut, in the server's order: a notification is dropped while anything is said or waits, a
-    // message waits its turn, an important one is said next, cutting short what is said; STOP
-    // cuts what is said.
+    // message waits its turn and cuts a notification being said, an important one waits only for
+    // another being said, cutting short any other; STOP cuts what is said.
     std::chrono::milliseconds perWord{0};
 
     // Every line received, and which connection (from 1) sent it.
@@ -147,7 +148,7 @@ private:
                 reply += "701-" + id + "\r\n701-1\r\n701 BEGIN\r\n702-" + id +
                          "\r\n702-1\r\n702 END\r\n";
             } else if (perWord.count() > 0) {
-                reply += queued({message_, std::exchange(words_, 0)});
+                reply += queued({message_, std::exchange(words_, 0), priority_});
             }
             return answer ? answer(line).value_or(reply) : reply;
         }
@@ -176,21 +177,29 @@ private:
     struct Speech {
         int message = 0;
         int words = 0;
+        QByteArray priority;
     };
     // The events that follow the reply to a message's text.
-    QByteArray queued(Speech speech) {
+    QByteArray queued(const Speech& speech) {
+        const bool important = priority_ == "important";
         if (priority_ == "notification") {
             if (speaking_ || !waiting_.empty()) {
                 return event(703, speech.message);
             }
             waiting_.push_back(speech);
-        } else if (priority_ == "important") {
-            waiting_.push_front(speech);
-            if (speaking_) {
-                return cutShort() + nextBegun();
-            }
+        } else if (important) {
+            // Behind the important ones waiting, ahead of the rest.
+            const auto after = std::find_if(waiting_.begin(), waiting_.end(), [](const Speech& w) {
+                return w.priority != "important";
+            });
+            waiting_.insert(after, speech);
         } else {
             waiting_.push_back(speech);
+        }
+        const bool cuts = speaking_ && speaking_->priority != "important" &&
+                          (important || speaking_->priority == "notification");
+        if (cuts) {
+            return cutShort() + nextBegun();
         }
         return speaking_ ? QByteArray() : nextBegun();
     }
