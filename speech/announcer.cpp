@@ -313,7 +313,11 @@ void Announcer::cutShort(Kind upTo) {
 
 void Announcer::cut(Utterance& u) {
     if (!u.reckoned) {
-        u.by->stop(); // the voice tells it ended, cut
+        // The voice tells it ended, cut. Asked again before it has, it would stop whatever it
+        // began next.
+        if (!std::exchange(u.stopped, true)) {
+            u.by->stop();
+        }
         return;
     }
     // The screen reader is cut by the next notice it is given.
@@ -332,7 +336,7 @@ void Announcer::forgetAll() {
     waiting_.clear();
     for (Utterance& u : uttered_) {
         if (!u.reckoned && u.by == speakingBy_ && u.id == speaking_) {
-            u.by->stop();
+            cut(u);
         }
     }
     std::erase_if(uttered_, [](const Utterance& u) { return u.reckoned; });

@@ -108,7 +108,8 @@ private:
         bool begun = false;
         bool reckoned = false;
         bool question = false;
-        bool waited = false; // an answer that waited for news, and is not cut by more
+        bool waited = false;  // an answer that waited for news, and is not cut by more
+        bool stopped = false; // the voice was asked to stop it, and will tell its end
     };
 
     [[nodiscard]] Route route();

@@ -168,7 +168,7 @@ private:
             return "251-" + rate + "\r\n251 OK GET RETURNED\r\n";
         }
         if (line.startsWith("STOP")) {
-            return "210 OK STOPPED\r\n" + (speaking_ ? cutShort() + nextBegun() : QByteArray());
+            return "210 OK STOPPED\r\n" + (speaking_ ? cutThenNext() : QByteArray());
         }
         return QByteArray("2") + (line.startsWith("SET self CLIENT_NAME") ? "08" : "03") +
                " OK SET\r\n";
@@ -199,13 +199,18 @@ private:
         const bool cuts = speaking_ && speaking_->priority != "important" &&
                           (important || speaking_->priority == "notification");
         if (cuts) {
-            return cutShort() + nextBegun();
+            return cutThenNext();
         }
         return speaking_ ? QByteArray() : nextBegun();
     }
     QByteArray cutShort() {
         speakingFor_.stop();
         return event(703, std::exchange(speaking_, std::nullopt)->message);
+    }
+    // In this order: the operands of + are evaluated in either.
+    QByteArray cutThenNext() {
+        QByteArray events = cutShort();
+        return events + nextBegun();
     }
     QByteArray nextBegun() {
         if (waiting_.empty()) {
