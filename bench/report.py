@@ -54,6 +54,10 @@ def ms3(v):
     return f"{v:.3f} ms"
 
 
+def fine_ms(v):
+    return f"{v:.2f} ms" if v < 10 else f"{v:.0f} ms"
+
+
 def pct(v):
     return f"{v:.2f}%"
 
@@ -194,6 +198,38 @@ def growth_rows(results):
                 "once (the message boxes' look, icons and fonts are loaded)", "Memory growth")]
 
 
+def answer_rows(results):
+    data = load(results, "answer-latency.json")
+    if data is None:
+        return []
+    by_phase = {}
+    for entry in data["phases"]:
+        by_phase.setdefault(entry["phase"], {})[entry["key"]] = entry
+    rows = []
+    for phase, keys in by_phase.items():
+        def figures(field):
+            return "; ".join(
+                f"{'review keys' if key == 'review' else key}: median "
+                f"{fine_ms(statistics.median(e[field])) if e[field] else '—'}, worst "
+                f"{fine_ms(max(e[field])) if e[field] else '—'}" for key, e in keys.items())
+        received = [v for e in keys.values() for v in e["received_ms"]]
+        presses = {key: len(e["received_ms"]) + e["unanswered"] for key, e in keys.items()}
+        unanswered = sum(e["unanswered"] for e in keys.values())
+        where = ("in the all-out box" if "box" in phase else
+                 f"at the {phase}" if phase == "starting pace" else f"at \"{phase}\"")
+        note = f"the voice asked: {figures('asked_ms')}"
+        if unanswered:
+            note += f"; {unanswered} presses never answered within 5 s"
+        rows.append(Row(f"answer latency {where}: from a key's delivery to the speech server "
+                        f"holding the answer's text ({presses.get('review', 0)} presses of Page "
+                        f"Up and W in turn, {presses.get('F9', 0)} of F9; a voice of "
+                        f"{data['per_word_ms']} ms a word)", "≤ 300 ms",
+                        figures("received_ms"), "—",
+                        bool(received) and max(received) <= 300 and not unanswered, note,
+                        f"Answer latency {where}"))
+    return rows
+
+
 def cpu_model():
     try:
         with open("/proc/cpuinfo", encoding="utf-8") as f:
@@ -208,7 +244,8 @@ def cpu_model():
 def main():
     results, output = sys.argv[1], sys.argv[2]
     rows = (cpu_rows(results) + process_cpu_rows(results) + overshoot_rows(results) +
-            simulator_rows(results) + launch_rows(results) + growth_rows(results))
+            answer_rows(results) + simulator_rows(results) + launch_rows(results) +
+            growth_rows(results))
     skipped = []
     skipped_path = os.path.join(results, "skipped.txt")
     if os.path.exists(skipped_path):

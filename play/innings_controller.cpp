@@ -19,26 +19,29 @@ void InningsController::View::changed(const innings::Change& change) {
 
 InningsController::InningsController(const Services& services, windows::Scoreboard& scoreboard,
                                      innings::WindowFlow& flow, innings::Termination& termination,
-                                     innings::BallObserver* observer)
+                                     innings::BallObserver* observer, speech::Voice* voice)
     : QObject(nullptr), view_(scoreboard), timer_(*this, services.timer),
       boxes_(*this, services.messageBoxes), observer_(observer),
       innings_({&view_, services.clock, timer_, boxes_, flow, termination, services.random}, this) {
     using windows::Scoreboard;
-    view_.announcer = new speech::ScoreboardAnnouncer(scoreboard, innings_, services.clock, this);
+    view_.announcer =
+        new speech::ScoreboardAnnouncer(scoreboard, innings_, services.clock, this, voice);
     view_.announcer->watchMenus();
     QPointer<speech::ScoreboardAnnouncer> announcer = view_.announcer;
-    review_ = new speech::ReviewKeys(scoreboard,
-                                     {[announcer](const QString& text) {
-                                          if (announcer != nullptr) {
-                                              announcer->answer(text);
-                                          }
-                                      },
-                                      [announcer](innings::Telling telling) {
-                                          if (announcer != nullptr) {
-                                              announcer->setTelling(telling);
-                                          }
-                                      }},
-                                     this);
+    review_ = new speech::ReviewKeys(
+        scoreboard,
+        {[announcer](const QString& text) {
+             if (announcer != nullptr) {
+                 announcer->answer(text);
+             }
+         },
+         [announcer](innings::Telling telling) {
+             if (announcer != nullptr) {
+                 announcer->setTelling(telling);
+             }
+         },
+         [announcer] { return announcer != nullptr ? announcer->lastHeard() : QString(); }},
+        this);
     connect(view_.announcer, &speech::ScoreboardAnnouncer::answered, review_,
             &speech::ReviewKeys::answered);
     connect(&scoreboard, &Scoreboard::playClicked, this,

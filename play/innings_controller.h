@@ -17,6 +17,7 @@ class Scoreboard;
 namespace speech {
 class ReviewKeys;
 class ScoreboardAnnouncer;
+class Voice;
 } // namespace speech
 
 namespace play {
@@ -24,9 +25,11 @@ namespace play {
 class InningsController final : public QObject, public innings::BallObserver {
     Q_OBJECT
 public:
+    // The scoreboard's news is said as the session lets it (the speech server or the screen
+    // reader), or in `voice`, which outlives the controller.
     InningsController(const Services& services, windows::Scoreboard& scoreboard,
                       innings::WindowFlow& flow, innings::Termination& termination,
-                      innings::BallObserver* observer = nullptr);
+                      innings::BallObserver* observer = nullptr, speech::Voice* voice = nullptr);
 
     // The scoreboard's load: the eleven names go onto the scorecard.
     void load(const innings::Names& names);

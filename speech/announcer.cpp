@@ -33,13 +33,17 @@ using windows::Scoreboard;
 namespace {
 
 // For a listener's tools: each notice with the wall-clock time it was given, so that when it
-// began to be heard can be set beside it.
-void logged(const char* kind, const QString& text) {
+// began to be heard can be set beside it, and each ball bowled.
+const QString& noticeLog() {
     static const QString path = qEnvironmentVariable("BAILSNAP_NOTICE_LOG");
-    if (path.isEmpty()) {
+    return path;
+}
+
+void logged(const char* kind, const QString& text) {
+    if (noticeLog().isEmpty()) {
         return;
     }
-    QFile log(path);
+    QFile log(noticeLog());
     if (log.open(QIODevice::Append | QIODevice::Text)) {
         const auto now =
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch());
@@ -105,26 +109,31 @@ constexpr const char* kStartingPace = "Speed: a ball every second, as every inni
 
 } // namespace
 
-Announcer::Announcer(QWidget* host, innings::Clock* clock)
-    : clock_(clock), host_(host), reader_(&ScreenReader::session()),
-      notices_(new NoticeVoice(host)), wake_(new QTimer(&listening_)) {
+Announcer::Announcer(QWidget* host, innings::Clock* clock) : Announcer(host, clock, nullptr) {}
+
+Announcer::Announcer(Voice& voice, innings::Clock* clock, QWidget* brailleHost)
+    : Announcer(brailleHost, clock, &voice) {}
+
+Announcer::Announcer(QWidget* host, innings::Clock* clock, Voice* voice)
+    : clock_(clock), wake_(new QTimer(&listening_)) {
     wake_->setSingleShot(true);
     QObject::connect(wake_, &QTimer::timeout, &listening_, [this] { next(); });
+    if (voice != nullptr) {
+        given_ = voice;
+        if (host != nullptr) {
+            braille_ = new NoticeVoice(host, Presentation::Brailled);
+        }
+        listen(*voice);
+        return;
+    }
+    host_ = host;
+    reader_ = &ScreenReader::session();
+    notices_ = new NoticeVoice(host);
     QObject::connect(reader_, &ScreenReader::runningChanged, &listening_, [this](bool running) {
         if (!running) {
             forgetAll();
         }
     });
-}
-
-Announcer::Announcer(Voice& voice, innings::Clock* clock, QWidget* brailleHost)
-    : clock_(clock), given_(&voice), wake_(new QTimer(&listening_)) {
-    wake_->setSingleShot(true);
-    QObject::connect(wake_, &QTimer::timeout, &listening_, [this] { next(); });
-    if (brailleHost != nullptr) {
-        braille_ = new NoticeVoice(brailleHost, Presentation::Brailled);
-    }
-    listen(voice);
 }
 
 Announcer::~Announcer() = default;
@@ -196,7 +205,10 @@ void Announcer::began(Voice* by, int id) {
     speaking_ = id;
     speakingBy_ = by;
     for (Utterance& u : uttered_) {
-        u.begun = u.begun || (u.by == by && u.id == id);
+        if (u.by == by && u.id == id) {
+            u.begun = true;
+            lastHeard_ = u.text;
+        }
     }
     next();
 }
@@ -313,7 +325,11 @@ void Announcer::cutShort(Kind upTo) {
 
 void Announcer::cut(Utterance& u) {
     if (!u.reckoned) {
-        u.by->stop(); // the voice tells it ended, cut
+        // The voice tells it ended, cut. Asked again before it has, it would stop whatever it
+        // began next.
+        if (!std::exchange(u.stopped, true)) {
+            u.by->stop();
+        }
         return;
     }
     // The screen reader is cut by the next notice it is given.
@@ -332,7 +348,7 @@ void Announcer::forgetAll() {
     waiting_.clear();
     for (Utterance& u : uttered_) {
         if (!u.reckoned && u.by == speakingBy_ && u.id == speaking_) {
-            u.by->stop();
+            cut(u);
         }
     }
     std::erase_if(uttered_, [](const Utterance& u) { return u.reckoned; });
@@ -358,6 +374,7 @@ void Announcer::say(const QString& text, Kind kind, innings::Clock::Time at, boo
     if (r == Route::Braille) {
         // Every notice: a braille display shows each at once, and nothing is said.
         brailled();
+        lastHeard_ = text;
         return;
     }
     if (r == Route::Given || r == Route::Server) {
@@ -384,6 +401,7 @@ void Announcer::say(const QString& text, Kind kind, innings::Clock::Time at, boo
         // The server did not take it: the screen reader says it meanwhile.
     }
     const int id = notices_->say(text, urgency);
+    lastHeard_ = text; // the screen reader never tells: shown is the best that can be known
     if (clock_ == nullptr) {
         return; // with no time to reckon by, every notice is over at once
     }
@@ -518,8 +536,8 @@ void Announcer::next() {
 }
 
 ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innings& innings,
-                                         innings::Clock& clock, QObject* parent)
-    : QObject(parent), board_(board), innings_(innings), announcer_(board.client(), &clock),
+                                         innings::Clock& clock, QObject* parent, Voice* voice)
+    : QObject(parent), board_(board), innings_(innings), announcer_(board.client(), &clock, voice),
       playDescription_(board.playButton()->accessibleDescription()) {
     auto* situation = new QAction(&board);
     situation->setObjectName(QStringLiteral("situation"));
@@ -528,12 +546,12 @@ ScoreboardAnnouncer::ScoreboardAnnouncer(Scoreboard& board, const innings::Innin
     situation->setShortcutContext(Qt::WindowShortcut);
     board.addAction(situation);
     connect(situation, &QAction::triggered, this, &ScoreboardAnnouncer::speakSituation);
-    auto* voice = new QAction(&board);
-    voice->setObjectName(QStringLiteral("gameVoice"));
-    voice->setShortcut(QKeySequence(kVoiceKey));
-    voice->setShortcutContext(Qt::WindowShortcut);
-    board.addAction(voice);
-    connect(voice, &QAction::triggered, this, &ScoreboardAnnouncer::toggleVoice);
+    auto* voiceKey = new QAction(&board);
+    voiceKey->setObjectName(QStringLiteral("gameVoice"));
+    voiceKey->setShortcut(QKeySequence(kVoiceKey));
+    voiceKey->setShortcutContext(Qt::WindowShortcut);
+    board.addAction(voiceKey);
+    connect(voiceKey, &QAction::triggered, this, &ScoreboardAnnouncer::toggleVoice);
     board.installEventFilter(this);
     for (const innings::FieldRow& row : innings::kFields) {
         if (!isLook(row)) {
@@ -624,6 +642,12 @@ void ScoreboardAnnouncer::changed(const innings::Change& change) {
 }
 
 void ScoreboardAnnouncer::ballCompleted(const innings::BallOutcome& ball) {
+    // Every ball in the words the history keeps, told or not.
+    if (!noticeLog().isEmpty()) {
+        logged("ball",
+               QString::fromStdString(
+                   innings::ballNotice(ball, innings_.board(), innings::Detail::EveryBall).text));
+    }
     const double pace = innings_.balldelay();
     announcer_.setBrisk(innings::toldDetail(telling_, pace) == innings::Detail::Highlights);
     announcer_.announce(innings::toldNotice(ball, innings_.board(), telling_, pace));

@@ -58,6 +58,8 @@ public:
     // `brailleHost`, shows what it says on a braille display through notices that are children
     // of it, as beside the speech server.
     Announcer(Voice& voice, innings::Clock* clock, QWidget* brailleHost = nullptr);
+    // The second with a voice, the first without one.
+    Announcer(QWidget* host, innings::Clock* clock, Voice* voice);
     Announcer(const Announcer&) = delete;
     Announcer& operator=(const Announcer&) = delete;
     ~Announcer();
@@ -77,6 +79,10 @@ public:
     // While the play is too quick to tell ball by ball, its news is said faster than the
     // player's rate (answers never are).
     void setBrisk(bool brisk) { brisk_ = brisk; }
+    // The whole of the last utterance that began to be heard, even if it was cut short: what
+    // the speech server told begun, or the last notice the screen reader or braille display was
+    // given (which never tell). Empty until something has been heard.
+    [[nodiscard]] const QString& lastHeard() const { return lastHeard_; }
 
     // The player's own switch for the game's voice, for every announcer of the program: off, the
     // news goes to the braille display alone.
@@ -102,7 +108,8 @@ private:
         bool begun = false;
         bool reckoned = false;
         bool question = false;
-        bool waited = false; // an answer that waited for news, and is not cut by more
+        bool waited = false;  // an answer that waited for news, and is not cut by more
+        bool stopped = false; // the voice was asked to stop it, and will tell its end
     };
 
     [[nodiscard]] Route route();
@@ -163,6 +170,7 @@ private:
     int lastTopic_ = 0;
     innings::Clock::Time lastTopicAt_{};
     bool brisk_ = false;
+    QString lastHeard_;
 };
 
 // The scoreboard's notices: each ball, the appeal, the button's new meaning, a change of speed
@@ -172,9 +180,10 @@ class ScoreboardAnnouncer final : public QObject {
     Q_OBJECT
 public:
     // Made by whoever plays `innings` on `board`, and a child of it (`parent`), so that it never
-    // outlives the innings it reads.
+    // outlives the innings it reads. It speaks as the session lets it (the speech server or the
+    // screen reader), or through `voice`, which outlives it, each utterance shown in braille.
     ScoreboardAnnouncer(windows::Scoreboard& board, const innings::Innings& innings,
-                        innings::Clock& clock, QObject* parent);
+                        innings::Clock& clock, QObject* parent, Voice* voice = nullptr);
 
     // Once the scoreboard's menus are built: speeds chosen are told, and the Speed menu names
     // the speed in force.
@@ -189,6 +198,7 @@ public:
     void boxClosed();
     // A review key's answer, said as the situation key's is.
     void answer(const QString& text) { announcer_.answer(text); }
+    [[nodiscard]] const QString& lastHeard() const { return announcer_.lastHeard(); }
     // How much of each ball is told from now on (the start: as the speed says).
     void setTelling(innings::Telling telling) { telling_ = telling; }
 

@@ -61,6 +61,21 @@ void FallbackVoice::toServer(Entry& entry) {
 }
 
 void FallbackVoice::toNotices(Entry& entry) {
+    // The screen reader never tells what it has begun to say: a notice shown has begun, as far
+    // as anyone can know. Told later than say(), and ahead of the notice's end, which the notices
+    // tell later too.
+    const int own = entry.id;
+    QMetaObject::invokeMethod(
+        this,
+        [this, own] {
+            const auto it = std::find_if(entries_.begin(), entries_.end(), [own](const Entry& e) {
+                return e.id == own && e.route == Route::Notices;
+            });
+            if (it != entries_.end()) {
+                Q_EMIT began(own);
+            }
+        },
+        Qt::QueuedConnection);
     entry.route = Route::Notices;
     entry.routeId = notices_ != nullptr ? notices_->say(entry.text, entry.urgency) : 0;
     if (entry.routeId == 0) {

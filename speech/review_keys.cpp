@@ -31,7 +31,7 @@ const std::array<ReviewKeys::Key, 15>& ReviewKeys::table() {
         {Qt::Key_End, "End", "the latest entry", &R::latestEntry},
         {Qt::Key_W, "W", "the previous wicket", &R::previousWicket},
         {Qt::SHIFT | Qt::Key_W, "Shift W", "the next wicket", &R::nextWicket},
-        {Qt::Key_R, "R", "the last thing said, again", &R::again},
+        {Qt::Key_R, "R", "the last thing heard, again", &R::again},
         {Qt::Key_B, "B", "the batsmen", &R::batsmen},
         {Qt::Key_P, "P", "the partnership", &R::partnership},
         {Qt::Key_O, "O", "this over", &R::over},
@@ -55,33 +55,21 @@ ReviewKeys::ReviewKeys(windows::Scoreboard& board, Announcing announcing, QObjec
         board.addAction(action);
         connect(action, &QAction::triggered, this, [this, &key] { press(key); });
     }
-    connect(&board, &windows::Scoreboard::speedChosen, this, [this](innings::Speed item) {
-        book_.speedChosen(item);
-        noted();
-    });
+    connect(&board, &windows::Scoreboard::speedChosen, this,
+            [this](innings::Speed item) { book_.speedChosen(item); });
     board.installEventFilter(this);
 }
 
 void ReviewKeys::ballCompleted(const innings::BallOutcome& ball, const innings::Innings& innings) {
     book_.ballCompleted(ball, innings);
-    noted();
 }
 
 void ReviewKeys::answered(const QString& text) {
     book_.answered(text.toStdString());
-    noted();
-}
-
-void ReviewKeys::noted() {
-    lastSaid_ = QString::fromStdString(book_.entries().back().text);
 }
 
 void ReviewKeys::press(const Key& key) {
-    const QString said = (this->*key.answer)();
-    if (key.answer != &ReviewKeys::again) {
-        lastSaid_ = said;
-    }
-    announcing_.answer(said);
+    announcing_.answer((this->*key.answer)());
 }
 
 bool ReviewKeys::eventFilter(QObject* watched, QEvent* event) {
@@ -147,8 +135,11 @@ QString ReviewKeys::previousWicket() {
 QString ReviewKeys::nextWicket() {
     return wicket(walk_.nextWicket(), "No later wicket.");
 }
+// Strictly what was heard: news dropped unsaid is in the history, and not heard again here.
+// An utterance cut short is said again whole.
 QString ReviewKeys::again() {
-    return lastSaid_.isEmpty() ? QStringLiteral("Nothing has been said yet.") : lastSaid_;
+    const QString heard = announcing_.lastHeard ? announcing_.lastHeard() : QString();
+    return heard.isEmpty() ? QStringLiteral("Nothing has been heard yet.") : heard;
 }
 QString ReviewKeys::batsmen() {
     return q(book_.batsmenWords());

@@ -24,10 +24,12 @@ namespace speech {
 class ReviewKeys final : public QObject {
     Q_OBJECT
 public:
-    // How the keys reach the announcer: its answer, and its setting of how much is told.
+    // How the keys reach the announcer: its answer, its setting of how much is told, and the
+    // last thing the player heard (empty for nothing yet).
     struct Announcing {
         std::function<void(const QString&)> answer;
         std::function<void(innings::Telling)> tell;
+        std::function<QString()> lastHeard;
     };
     ReviewKeys(windows::Scoreboard& board, Announcing announcing, QObject* parent);
 
@@ -52,7 +54,6 @@ private:
     };
     static const std::array<Key, 15>& table();
     void press(const Key& key);
-    void noted();
     QString entry(std::optional<std::size_t> at, const char* none);
     QString wicket(std::optional<std::size_t> at, const char* none);
 
@@ -77,7 +78,6 @@ private:
     innings::Scorebook book_;
     innings::HistoryWalk walk_{book_};
     innings::Telling telling_ = innings::Telling::AsSpeed;
-    QString lastSaid_; // the newest news of the history or answer of these keys
 };
 
 } // namespace speech

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 namespace speech {
@@ -125,6 +126,7 @@ void ServerVoice::closed() {
     const bool wasReady = std::exchange(ready_, false);
     const bool firstTold = !std::exchange(settled_, true);
     early_.clear();
+    stopAsked_ = false;
     const std::vector<Pending> pending = std::exchange(pending_, {});
     for (const Pending& p : pending) {
         Q_EMIT lost(p.id);
@@ -134,18 +136,64 @@ void ServerVoice::closed() {
     }
 }
 
+// An answer said in place of what is cut goes to the server before the STOP. Stopped first,
+// the server at once begins whatever another program gave it meanwhile (the screen reader's
+// echo of the very key), and an important message that comes a moment after that has begun
+// does not cut it: the answer would wait for it. Queued first, the answer is what the server
+// says next; what it cuts is stopped once the answer is queued, only if it is still said:
+// another answer, which the server never cuts for one, or news that the server, which cuts a
+// lower priority for an important message, has not cut within kServerCutsWithin.
 int ServerVoice::say(const QString& text, Urgency urgency) {
     if (!ready_) {
         return 0;
     }
+    const Pending* current = speaking();
+    const int cut = std::exchange(stopAsked_, false) && current != nullptr ? current->id : 0;
+    if (cut != 0 && urgency != Urgency::Answer) {
+        client_.send("STOP self");
+    }
     const int id = ++lastId_;
-    pending_.push_back({id});
+    pending_.push_back({id, urgency});
     sync();
     set("PRIORITY", std::optional<QByteArray>(priorityOf(urgency)), sent_.priority);
+    const bool answerCuts = cut != 0 && urgency == Urgency::Answer;
     client_.send(
-        "SPEAK", [this, id](const SsipReply& r) { queued(id, r); }, ssipText(text));
+        "SPEAK",
+        [this, id, cut, answerCuts](const SsipReply& r) {
+            queued(id, r);
+            if (answerCuts) {
+                cutFor(cut);
+            }
+        },
+        ssipText(text));
     client_.watch(true);
     return ready_ ? id : 0;
+}
+
+const ServerVoice::Pending* ServerVoice::speaking() const {
+    const auto it =
+        std::find_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.begun; });
+    return it != pending_.end() ? &*it : nullptr;
+}
+
+bool ServerVoice::stillSpeaking(int id) const {
+    const Pending* current = speaking();
+    return current != nullptr && current->id == id;
+}
+
+void ServerVoice::cutFor(int cut) {
+    if (!stillSpeaking(cut)) {
+        return;
+    }
+    if (speaking()->urgency == Urgency::Answer) {
+        client_.send("STOP self");
+        return;
+    }
+    QTimer::singleShot(kServerCutsWithin, this, [this, cut] {
+        if (ready_ && stillSpeaking(cut)) {
+            client_.send("STOP self");
+        }
+    });
 }
 
 void ServerVoice::queued(int id, const SsipReply& reply) {
@@ -193,6 +241,7 @@ void ServerVoice::heard(int code, qint64 message) {
     }
     const int id = it->id;
     if (code == kBegin) {
+        it->begun = true;
         Q_EMIT began(id);
         return;
     }
@@ -202,9 +251,20 @@ void ServerVoice::heard(int code, qint64 message) {
 }
 
 void ServerVoice::stop() {
-    if (ready_) {
-        client_.send("STOP self");
+    if (!ready_ || stopAsked_) {
+        return;
     }
+    // Sent as this turn of the event loop ends, unless an utterance said in its place takes it
+    // first (see say()).
+    stopAsked_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (std::exchange(stopAsked_, false) && ready_) {
+                client_.send("STOP self");
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ServerVoice::hurry(bool faster) {

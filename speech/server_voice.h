@@ -7,6 +7,7 @@
 #include "speech/ssip_client.h"
 #include "speech/voice.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -38,7 +39,9 @@ Q_SIGNALS:
 private:
     struct Pending {
         int id = 0;
+        Urgency urgency = Urgency::Important;
         qint64 message = -1; // the server's number for it, once it has told it
+        bool begun = false;
     };
     // What the server was last told on this connection, unset until it is told.
     struct Sent {
@@ -56,6 +59,11 @@ private:
     void setUp(const SsipReply& reply, bool last);
     void heard(int code, qint64 message);
     void queued(int id, const SsipReply& reply);
+    // The utterance the server has begun and not yet ended, if any.
+    [[nodiscard]] const Pending* speaking() const;
+    [[nodiscard]] bool stillSpeaking(int id) const;
+    // An answer queued in place of `cut`, which is still said.
+    void cutFor(int cut);
     // Tells the server whatever setting differs from what it was last told.
     void sync();
     template <typename T>
@@ -79,7 +87,12 @@ private:
     std::optional<int> readerRate_;
     int serverRate_ = 0; // the server's own, asked on each connection
     bool hurried_ = false;
+    bool stopAsked_ = false; // and the STOP not yet sent
 };
+
+// How long the server is given to cut, for an answer, what it was saying at a lower priority,
+// before it is asked to stop it.
+inline constexpr std::chrono::milliseconds kServerCutsWithin{40};
 
 // The session's speech server (SPEECHD_ADDRESS, or the user's own socket), one for the program
 // and made on the first call as a child of the application; nullptr when the player asked for

@@ -14,6 +14,11 @@ notices read through AT-SPI, the way a screen reader reads them.
                                    the same, printing each notice with when its ball happened,
                                    when it began to be heard or that it was dropped, and a
                                    summary per speed
+  play_by_ear.py GAME --review     plays under Orca on the same rig and goes back over the
+                                   innings by the review keys: V to "wickets only" in the first
+                                   overs, then Super Fast to the all-out box, and in it ten
+                                   presses of W, then Home and End; checks what was heard, and
+                                   how soon after each key, and prints the delays
 
 The stand-in voice renders each utterance with espeak-ng to a file and sleeps for its length, so
 it needs no sound card; it logs when each utterance began. Orca starts once per user: whatever
@@ -40,6 +45,7 @@ CHECKED_INNINGS = 3  # through Play again: every innings must be as reachable as
 
 KEY_SPACE, KEY_TAB = 0x20, 0xFF09
 KEY_F1, KEY_F3, KEY_F4, KEY_F9 = 0xFFBE, 0xFFC0, 0xFFC1, 0xFFC6
+KEY_V, KEY_W, KEY_HOME, KEY_END = 0x76, 0x77, 0xFF50, 0xFF57
 ORCA_LOCK_WAIT = 1800.0  # another run under Orca may hold the lock for a whole innings
 
 # The speech server's own voice for a stand-in: how long espeak-ng takes to say the text at the
@@ -514,6 +520,25 @@ def start_orca(desktop, game, folder):
     return orca, orca_log
 
 
+def to_scoreboard(game):
+    """From the introduction to the scoreboard by keys, England's side picked."""
+    game.wait_window("Introduction")
+    game.wait_focus("Play")
+    game.key(KEY_SPACE)
+    game.wait_window("Select players")
+    game.wait_focus("Batsman 1")
+    game.key(KEY_TAB, 13)
+    game.wait_focus("England")
+    game.key(KEY_SPACE)
+    game.key(KEY_TAB, 9)
+    game.wait_focus("Batsman 1")
+    game.key(KEY_TAB, 11)
+    game.wait_focus("Continue")
+    game.key(KEY_SPACE)
+    game.wait_window("Bailsnap")
+    game.wait_focus("Play")
+
+
 def play_heard(game_path, rate=0):
     """Plays one innings by keys under Orca, the game speaking through a speech server of its
     own with the paced stand-in voice: two overs at the starting pace, the situation key, two at
@@ -533,22 +558,7 @@ def play_heard(game_path, rate=0):
         notices_log = os.path.join(folder, "notices.log")
         bailsnap, output = start_game(desktop, folder, game_path, BAILSNAP_NOTICE_LOG=notices_log)
         game.after_key = 0.3
-
-        game.wait_window("Introduction")
-        game.wait_focus("Play")
-        game.key(KEY_SPACE)
-        game.wait_window("Select players")
-        game.wait_focus("Batsman 1")
-        game.key(KEY_TAB, 13)
-        game.wait_focus("England")
-        game.key(KEY_SPACE)
-        game.key(KEY_TAB, 9)
-        game.wait_focus("Batsman 1")
-        game.key(KEY_TAB, 11)
-        game.wait_focus("Continue")
-        game.key(KEY_SPACE)
-        game.wait_window("Bailsnap")
-        game.wait_focus("Play")
+        to_scoreboard(game)
 
         def told(pattern):
             if not os.path.exists(notices_log):
@@ -615,8 +625,8 @@ def play_heard(game_path, rate=0):
         # keys come faster than a player's, and a loaded machine slows Orca: its queue may grow
         # past its bound as the line-up is walked.)
         super_fast = next(t for t, _, speed in run["keys"] if speed == "Super Fast")
-        first_ball = next((t for t, kind, _ in run["notices"] if kind != "answer" and
-                           t > super_fast), super_fast)
+        first_ball = next((t for t, kind, _ in run["notices"] if kind in ("routine", "important")
+                           and t > super_fast), super_fast)
         innings = (stamp(first_ball), stamp(run["box"]))
         run["floods"] = sum(1 for line in log.splitlines() if "due to flood" in line and
                             innings[0] <= line[:15] <= innings[1])
@@ -628,6 +638,177 @@ def play_heard(game_path, rate=0):
         if "BAILSNAP_EAR_KEEP" not in os.environ:
             shutil.rmtree(folder, ignore_errors=True)
     return run
+
+
+REVIEW_GAP = 3.0  # a press of W every 3 s: a player hears each wicket out
+REVIEW_BOUND = 0.5  # each answer begins to be heard within this of its key
+
+
+def play_review(game_path):
+    """Plays one innings by keys under Orca on the rig of play_heard, going back over it by the
+    review keys: V pressed at the starting pace until it tells "wickets only", the next over
+    listened to, then Super Fast to the all-out box; in the box, once its words have begun, ten
+    presses of W, one every REVIEW_GAP, then Home and End. Returns what happened, with times."""
+    lock = orca_lock()
+    folder = tempfile.mkdtemp(prefix="bailsnap-review-")
+    desktop = Desktop(folder)
+    run = {"keys": [], "faults": []}
+    try:
+        Atspi = atspi()
+        game = Game(Atspi)
+        heard_log = start_speech_server(desktop, folder)
+        orca_settings(folder, 0)
+        say_screen_reader_runs()
+        orca, _ = start_orca(desktop, game, folder)
+        notices_log = os.path.join(folder, "notices.log")
+        bailsnap, output = start_game(desktop, folder, game_path, BAILSNAP_NOTICE_LOG=notices_log)
+        game.after_key = 0.3
+        to_scoreboard(game)
+
+        def press(keysym, name):
+            run["keys"].append((time.time(), name))
+            game.key(keysym)
+            return run["keys"][-1][0]
+
+        def heard_since(t, pattern):
+            return next((h for h in read_timed(heard_log) if h[0] >= t and
+                         re.search(pattern, h[1])), None)
+
+        def balls_since(t):
+            return [n for n in read_timed(notices_log, kinds=True) if n[1] == "ball" and
+                    n[0] > t]
+
+        def waited(condition, timeout, what):
+            try:
+                return poll(condition, timeout, what)
+            except TimeoutError:
+                run["faults"].append("waited in vain for " + what)
+                return None
+
+        press(KEY_SPACE, "Space")
+        waited(lambda: balls_since(0), WAIT, "the first ball")
+        # V steps through how much is told, telling each step; the player hears each out.
+        for _ in range(4):
+            pressed = press(KEY_V, "V")
+            told = waited(lambda: heard_since(pressed, r"^Commentary: "), 10.0, "V's answer")
+            if told is None:
+                break
+            if "wickets only" in told[1]:
+                run["wickets_only"] = told[0]
+                # The next over, and the time its news would take to be heard.
+                over = waited(lambda: len(balls_since(told[0])) >= 6 and
+                              balls_since(told[0])[5], 60.0, "the over after wickets only")
+                if over:
+                    game.listen(max(0.0, over[0] + BOUND - time.time()))
+                    run["over_after"] = (told[0], over[0] + BOUND)
+                break
+        press(KEY_F1, "F1")
+        closed = game.wait_window("Innings Closed", INNINGS_WAIT)
+        run["box"] = time.time()
+        # The news of the close is heard out, then the box's own words begin: a key pressed
+        # during the news waits for it, as a wicket's news is not cut once it has waited.
+        waited(lambda: heard_since(run["box"] - 5.0, r"^Innings closed at \d+ all out"), 60.0,
+               "the box's words")
+        game.listen(1.0)
+        for _ in range(10):
+            pressed = press(KEY_W, "W")
+            game.listen(max(0.0, pressed + REVIEW_GAP - time.time()))
+        for keysym, name in ((KEY_HOME, "Home"), (KEY_END, "End")):
+            pressed = press(keysym, name)
+            game.listen(max(0.0, pressed + REVIEW_GAP - time.time()))
+        press_button(Atspi, closed, "OK")
+        again = game.wait_window("Play Again?")
+        game.listen(1.0)
+        press_button(Atspi, again, "No")
+        run["faults"] += ending_faults(bailsnap, output)
+        orca.terminate()
+        orca.wait(WAIT)
+        run["notices"] = read_timed(notices_log, kinds=True)
+        run["heard"] = read_timed(heard_log)
+        with open(os.path.join(folder, "run.json"), "w") as f:
+            json.dump(run, f)
+    finally:
+        desktop.close()
+        lock.close()
+        if "BAILSNAP_EAR_KEEP" not in os.environ:
+            shutil.rmtree(folder, ignore_errors=True)
+    return run
+
+
+def review_faults(run):
+    """What the review keys' answers should have been, from the balls the game logged, against
+    what was heard and when; prints how soon each answer began after its key."""
+    faults = list(run["faults"])
+    notices = run.get("notices", [])
+    heard = [(t, plain(text)) for t, text in run.get("heard", []) if text != "END"]
+    balls = [text for _, kind, text in notices if kind == "ball"]
+    out = [m.group(1) for text in balls for m in re.finditer(r"Out! (\S+)", text)]
+    if len(out) != 10:
+        return faults + ["the game logged %d wickets in %d balls" % (len(out), len(balls))]
+
+    def answer_after(t):
+        return next((text for at, kind, text in notices if kind == "answer" and at >= t - 0.05),
+                    None)
+
+    def began(t, answer):
+        """When the answer given after the key at t began to be heard: the voice says it
+        sentence by sentence, the first first."""
+        words = plain(answer)
+        return next((at for at, said in heard if at >= t and len(said) >= 8 and
+                     words.startswith(said)), None)
+
+    def check(t, name, answer, expected):
+        if answer is None or not answer.startswith(expected):
+            faults.append("%s was answered %r, not %r..." % (name, answer, expected))
+            return
+        at = began(t, answer)
+        if at is None:
+            faults.append("%s's answer %r was never heard" % (name, answer))
+            return
+        print("%-5s heard %+.2f s after its key: %s" % (name, at - t, answer))
+        if name.startswith("W") and at - t > REVIEW_BOUND:
+            faults.append("%s's answer began %.2f s after its key" % (name, at - t))
+        return at - t
+
+    delays = []
+    presses = [(t, name) for t, name in run["keys"] if name in ("W", "Home", "End")]
+    w = 0
+    for t, name in presses:
+        answer = answer_after(t)
+        if name == "W":
+            wicket = 10 - w
+            w += 1
+            delay = check(t, "W %d" % w, answer, "Wicket %d: %s " % (wicket, out[wicket - 1]))
+            if delay is not None:
+                delays.append(delay)
+        elif name == "Home":
+            check(t, name, answer, "Over 1, ball 1: " + balls[0])
+        else:
+            n = len(balls)
+            check(t, name, answer, "Over %d, ball %d: %s" % ((n - 1) // 6 + 1, (n - 1) % 6 + 1,
+                                                            balls[-1]))
+    if w != 10:
+        faults.append("W was pressed %d times" % w)
+    if delays:
+        print("W: %d of 10 heard, median %.2f s, worst %.2f s after the key"
+              % (len(delays), median(delays), max(delays)))
+
+    # With wickets only, the over after it brings no routine news, given or heard.
+    if "over_after" not in run:
+        faults.append("V never told wickets only")
+    else:
+        start, end = run["over_after"]
+        told = [text for at, kind, text in notices if kind == "routine" and start < at <= end]
+        if told:
+            faults.append("routine news given with wickets only: %s" % told[:3])
+        kept = {s for _, kind, text in notices if kind in ("important", "answer")
+                for s in sentences(plain(text))}
+        routine = {s for text in balls if "Out! " not in text
+                   for s in sentences(plain(text))} - kept
+        said = [text for at, text in heard if start < at <= end and text in routine]
+        if said:
+            faults.append("routine news heard with wickets only: %s" % said[:3])
+    return faults
 
 
 def heard_said(path, pattern):
@@ -679,6 +860,8 @@ def report(run):
     f9 = [t for t, name, _ in run["keys"] if name == "F9"]
     rows = []
     for t, kind, text in run["notices"]:
+        if kind == "ball":  # every ball bowled, told or not
+            continue
         speed = [s for at, s in speeds if at <= t + 0.001]
         rows.append({"at": t, "kind": kind, "text": plain(text), "began": None,
                      "speed": speed[-1] if speed else "starting pace"})
@@ -843,6 +1026,7 @@ def main():
     mode.add_argument("--check", action="store_true")
     mode.add_argument("--hear", action="store_true")
     mode.add_argument("--listen", action="store_true")
+    mode.add_argument("--review", action="store_true")
     mode.add_argument("--list", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--rate", type=int, default=0,
                         help="the player's Orca rate, on the speech server's scale of -100 to "
@@ -852,7 +1036,18 @@ def main():
         print(json.dumps(listing()))
         return 0
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    if args.hear or args.listen:
+    if args.review:
+        if "BAILSNAP_EAR_RUN" in os.environ:  # the record of a run kept before, read again
+            with open(os.environ["BAILSNAP_EAR_RUN"]) as f:
+                run = json.load(f)
+        else:
+            try:
+                run = play_review(os.path.abspath(args.game))
+            except OrcaDidNotStart as error:
+                print("play_by_ear: %s" % error, file=sys.stderr)
+                return 1
+        faults = review_faults(run)
+    elif args.hear or args.listen:
         if "BAILSNAP_EAR_RUN" in os.environ:  # the record of a run kept before, read again
             with open(os.environ["BAILSNAP_EAR_RUN"]) as f:
                 run = json.load(f)

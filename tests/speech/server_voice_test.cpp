@@ -11,6 +11,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Failures show the lines rather than their bytes.
+void PrintTo(const QByteArray& line, std::ostream* out) {
+    *out << '"' << line.toStdString() << '"';
+}
 
 namespace {
 
@@ -32,6 +38,8 @@ template <typename Done> bool until(Done done) {
 struct Told {
     std::vector<int> began;
     std::vector<std::pair<int, bool>> ended;
+    int beganAfterItsEnd = 0; // the announcer has let go of it by then
+
     [[nodiscard]] std::optional<bool> endOf(int id) const {
         for (const auto& [which, whole] : ended) {
             if (which == id) {
@@ -47,7 +55,10 @@ struct Told {
 };
 
 void record(speech::Voice& voice, Told& told) {
-    QObject::connect(&voice, &speech::Voice::began, [&told](int id) { told.began.push_back(id); });
+    QObject::connect(&voice, &speech::Voice::began, [&told](int id) {
+        told.began.push_back(id);
+        told.beganAfterItsEnd += told.endOf(id).has_value() ? 1 : 0;
+    });
     QObject::connect(&voice, &speech::Voice::ended,
                      [&told](int id, bool whole) { told.ended.emplace_back(id, whole); });
 }
@@ -139,6 +150,69 @@ TEST_F(ServerVoiceTest, tellsWhatBeganAndWhetherItEndedWhole) {
     EXPECT_EQ(told.began.back(), early);
 }
 
+// Catches an answer that waits behind the screen reader's echo of its key. Stopped first, the
+// server at once begins what another program gave it meanwhile, and an important message that
+// comes a moment after that has begun does not cut it. So an answer in place of another is
+// queued before the STOP; one in place of news is left to the server to cut, and the news is
+// stopped only if the server has not cut it; news in place of an answer, or a cut alone, stops
+// first.
+TEST_F(ServerVoiceTest, anAnswerInPlaceOfWhatIsSaidIsQueuedBeforeTheStop) {
+    const QByteArray stop = "STOP self";
+    const QByteArray speak = "SPEAK";
+    const struct {
+        const char* what;
+        Urgency saying;
+        std::optional<Urgency> then; // none: nothing is said in its place
+        bool serverCuts;             // the server cuts what is said as it queues the next
+        QList<QByteArray> sent;      // of the STOP and the SPEAK, in order
+    } cases[] = {
+        {"an answer for an answer", Urgency::Answer, Urgency::Answer, false, {speak, stop}},
+        {"an answer for news the server cuts", Urgency::Important, Urgency::Answer, true, {speak}},
+        {"an answer for news the server keeps",
+         Urgency::Important,
+         Urgency::Answer,
+         false,
+         {speak, stop}},
+        {"news for an answer", Urgency::Answer, Urgency::Important, false, {stop, speak}},
+        {"a cut alone", Urgency::Answer, std::nullopt, false, {stop}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSpeechServer fake;
+        fake.answer = [&](const QByteArray& line) -> std::optional<QByteArray> {
+            if (line != "." || !c.serverCuts || fake.lastMessage() != 2) {
+                return std::nullopt;
+            }
+            // Told after the reply: the stop waits its while for it.
+            return QByteArray(
+                "225-2\r\n225 OK MESSAGE QUEUED\r\n703-1\r\n703-1\r\n703 CANCELED\r\n");
+        };
+        ServerVoice voice(at(fake), kTimings);
+        Told told;
+        record(voice, told);
+        ready(voice);
+        voice.say(QStringLiteral("Being said"), c.saying);
+        ASSERT_TRUE(until([&] { return fake.lastMessage() == 1; }));
+        fake.tell(701, 1);
+        ASSERT_TRUE(until([&] { return told.began.size() == 1; }));
+        const qsizetype before = fake.lines.size();
+        voice.stop();
+        if (c.then) {
+            voice.say(QStringLiteral("In its place"), *c.then);
+        }
+        // Long enough for the server to have been given what is sent, and the stop of news
+        // that the server kept.
+        support::waitUntil([] { return false; }, speech::kServerCutsWithin * 5);
+        QList<QByteArray> sent;
+        for (const QByteArray& line : fake.lines.mid(before)) {
+            if (line == stop || line == speak) {
+                sent.push_back(line);
+            }
+        }
+        EXPECT_EQ(sent, c.sent);
+    }
+}
+
 // Catches a setting or a text from the reader's files or the board pasted into the protocol
 // (where a line end starts a command of its own), a leading dot ending the text, and a rate the
 // server states beyond its scale carried into the hurried rate.
@@ -181,7 +255,7 @@ TEST_F(ServerVoiceTest, nothingSentStartsACommandOfItsOwnOrLeavesTheScale) {
 // Catches a client that waits for the server on the event loop's thread: a server that
 // accepts and never answers (or one stopped mid-innings) would hold the window until it
 // answered. The loop must keep turning, the server be given up within its deadline, and the
-// news go to the reader meanwhile.
+// news go to the reader meanwhile, told begun as it is shown.
 TEST_F(ServerVoiceTest, aSilentServerHoldsNothingUpAndTheReaderSaysTheNews) {
     QWidget host;
     ReaderNotices reader;
@@ -202,6 +276,10 @@ TEST_F(ServerVoiceTest, aSilentServerHoldsNothingUpAndTheReaderSaysTheNews) {
     EXPECT_GE(ticks, 10) << "the loop turned while the server was silent";
     EXPECT_EQ(reader.said, QStringList{QStringLiteral("Batsman 1 T.Ashbourne")});
     ASSERT_TRUE(until([&] { return told.endOf(first).has_value(); }));
+    // The reader never tells what it began: a notice shown has begun as far as anyone knows,
+    // which is what the repeat key says again.
+    EXPECT_EQ(told.began, std::vector<int>{first});
+    EXPECT_EQ(told.beganAfterItsEnd, 0);
 
     // Answering, then stopped in the middle of an utterance: noticed while nothing is asked.
     server.silent = false;

@@ -297,6 +297,28 @@ TEST_F(Announcements, theGameSpeaksOnlyWhileAScreenReaderRuns) {
     }
 }
 
+// Catches the repeat key's words wrong where the screen reader says the notices and never tells
+// what it began: the last notice shown is what was heard, and news held back while the reader
+// speaks is not, until it is shown.
+TEST_F(Announcements, whatTheScreenReaderWasShownIsWhatWasHeard) {
+    QWidget host;
+    host.show();
+    host::VirtualClock time;
+    speech::Announcer announcer(&host, &time);
+    const QString wicket = QStringLiteral("Out! A bowled for 4, 9 for 1.");
+    const QString run = QStringLiteral("One run, 10 for 1.");
+    announcer.announce(wicket, innings::Rank::Highlight);
+    announcer.announce(run, innings::Rank::Ball); // the reader is still saying the wicket
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.notices, QStringList{wicket});
+    EXPECT_EQ(announcer.lastHeard(), wicket);
+    time.advanceBy(std::chrono::seconds(10));
+    announcer.answer(run);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.notices, (QStringList{wicket, run}));
+    EXPECT_EQ(announcer.lastHeard(), run);
+}
+
 // Catches routine news dropped for a braille-only player as if a voice were busy: with the
 // game's voice silenced every notice is shown in braille, and none is said.
 TEST_F(Announcements, withTheVoiceSilencedEveryNoticeIsBrailled) {

@@ -222,6 +222,21 @@ TEST_F(Pacing, theSituationComesAheadOfRoutineNewsAndOnceHoweverOftenAsked) {
     EXPECT_EQ(voice.heard[5].began, 20500ms);
 }
 
+// Catches the announcer stopping again what it has already stopped and not yet been told the end
+// of: the voice, which has begun the news in its place, would cut the news instead. At the close
+// the news cuts the routine news, and the box's question, which follows the news, cuts it again.
+TEST_F(Pacing, whatIsStoppedOnceIsNotStoppedAgainInPlaceOfWhatFollows) {
+    const QString run = QStringLiteral("Dot ball, a long line of routine news.");
+    const QString out = QStringLiteral("Out! A bowled for 6, all out for 158.");
+    const QString box = QStringLiteral("Innings closed at 158 all out.");
+    announcer.announce(run, Rank::Ball);
+    voice.passTo(100ms);
+    announcer.announce(out, Rank::Highlight);
+    announcer.question(box);
+    voice.passTo(30s);
+    EXPECT_EQ(heard(), (QStringList{run, out, box}));
+}
+
 // Catches a wicket held back behind answers: pressed again and again, the keys cut what is
 // said, but the wicket begins within its due time of its ball and is not cut once it has
 // waited; what was asked meanwhile follows it.
