@@ -89,19 +89,7 @@ def main():
         if args.voice == "sighted":
             play_by_x(args.speed)  # the game may keep off the accessibility bus
         else:
-            game.wait_window("Introduction")
-            game.wait_focus("Play")
-            game.key(ear.KEY_SPACE)
-            game.wait_window("Select players")
-            game.wait_focus("Batsman 1")
-            game.key(ear.KEY_TAB, 13)
-            game.wait_focus("England")
-            game.key(ear.KEY_SPACE)
-            game.key(ear.KEY_TAB, 20)
-            game.wait_focus("Continue")
-            game.key(ear.KEY_SPACE)
-            game.wait_window("Bailsnap")
-            game.wait_focus("Play")
+            ear.to_scoreboard(game)
             game.key(ear.KEY_SPACE)
             game.key(ear.KEY_F4 if args.speed == "normal" else ear.KEY_F1)
         game.listen(args.warmup)

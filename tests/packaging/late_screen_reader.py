@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from play_by_ear import (INNINGS_WAIT, KEY_F9, KEY_SPACE, KEY_TAB, WAIT, Desktop,  # noqa: E402
                          Game, OrcaDidNotStart, atspi, ending_faults, heard_said, orca_lock,
                          orca_settings, poll, read_timed, say_screen_reader_runs,
-                         start_orca, start_speech_server)
+                         start_orca, start_speech_server, to_scoreboard)
 
 # Long enough for the game to have heard of a change of the screen reader, and to have finished
 # the utterance it was saying: a guard, not a measure.
@@ -63,21 +63,7 @@ def run(game_path):
         game.after_key = 0.3
 
         # With no screen reader the game is on the accessibility bus all the same.
-        game.wait_window("Introduction")
-        game.wait_focus("Play")
-        game.key(KEY_SPACE)
-        game.wait_window("Select players")
-        game.wait_focus("Batsman 1")
-        game.key(KEY_TAB, 13)
-        game.wait_focus("England")
-        game.key(KEY_SPACE)
-        game.key(KEY_TAB, 9)
-        game.wait_focus("Batsman 1")
-        game.key(KEY_TAB, 11)
-        game.wait_focus("Continue")
-        game.key(KEY_SPACE)
-        game.wait_window("Bailsnap")
-        game.wait_focus("Play")
+        to_scoreboard(game)
         game.key(KEY_SPACE)
         poll(lambda: len(balls(notices_log)) >= 3, INNINGS_WAIT, "three balls")
         game.listen(SETTLE)
