@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
@@ -118,11 +119,16 @@ public:
     explicit TimingVoice(speech::Voice& inner) : inner_(inner) {
         connect(&inner, &Voice::began, this, &Voice::began);
         connect(&inner, &Voice::ended, this, &Voice::ended);
+        connect(&inner, &Voice::ended, this, [this] { --unended_; });
     }
     int say(const QString& text, Urgency urgency) override {
         asked.push_back({now(), text, urgency});
-        return inner_.say(text, urgency);
+        const int id = inner_.say(text, urgency);
+        unended_ += id != 0 ? 1 : 0;
+        return id;
     }
+    // Whether everything it was given has been said or dropped.
+    [[nodiscard]] bool quiet() const { return unended_ <= 0; }
     void stop() override { inner_.stop(); }
     void hurry(bool faster) override { inner_.hurry(faster); }
     void follow(const speech::ReaderVoice& reader) override { inner_.follow(reader); }
@@ -136,7 +142,10 @@ public:
 
 private:
     speech::Voice& inner_;
+    int unended_ = 0;
 };
+
+constexpr std::chrono::seconds kAnswerBound{15};
 
 struct Samples {
     std::vector<double> asked;
@@ -226,7 +235,9 @@ private:
                 return;
             }
         }
-        if (now() - p.at > std::chrono::seconds(5)) {
+        // Longer than any news an answer may wait behind, so that a late answer is timed and
+        // never taken for the next key's.
+        if (now() - p.at > kAnswerBound) {
             ++into.unanswered;
             finish();
         }
@@ -268,6 +279,14 @@ void measure(const Phase& phase, TimingVoice& voice, ServerThread& server, Sampl
     Presser presser(voice, server, review, situation, presses);
     const auto warm = std::chrono::milliseconds(static_cast<int>(warmup * 1000));
     while (!presser.done()) {
+        // As a player's next innings, each starts with nothing left to say of the last: what an
+        // innings' announcer gave the server is said after it has gone, and answers wait behind
+        // it.
+        QElapsedTimer quieting;
+        quieting.start();
+        while (!voice.quiet() && !quieting.hasExpired(60000)) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
         bench::Finish finish;
         bench::AnsweringBoxes answering(innings::Answer::Yes); // declares; plays again
         play::QtMessageBoxes shown;

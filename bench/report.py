@@ -219,7 +219,7 @@ def answer_rows(results):
                  f"at the {phase}" if phase == "starting pace" else f"at \"{phase}\"")
         note = f"the voice asked: {figures('asked_ms')}"
         if unanswered:
-            note += f"; {unanswered} presses never answered within 5 s"
+            note += f"; {unanswered} presses never answered within 15 s"
         rows.append(Row(f"answer latency {where}: from a key's delivery to the speech server "
                         f"holding the answer's text ({presses.get('review', 0)} presses of Page "
                         f"Up and W in turn, {presses.get('F9', 0)} of F9; a voice of "

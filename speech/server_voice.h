@@ -20,6 +20,8 @@ public:
 
     // 0 unless ready().
     int say(const QString& text, Urgency urgency) override;
+    // Sent as this turn of the event loop ends, so that an answer said in place of what is cut
+    // reaches the server first (see say()).
     void stop() override;
     void hurry(bool faster) override;
     void follow(const ReaderVoice& reader) override;
