@@ -36,7 +36,7 @@ AccessibilityBus ask() {
     get.setAutoStartService(false);
     const QDBusReply<QString> address = bus.call(get, QDBus::Block, kLauncherMs);
     if (!address.isValid()) {
-        const QDBusError error = address.error();
+        const QDBusError& error = address.error();
         // Not started on asking, a launcher absent is a name with no owner.
         return error.type() == QDBusError::ServiceUnknown ||
                        error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
