@@ -136,7 +136,9 @@ QString ReviewKeys::nextWicket() {
     return wicket(walk_.nextWicket(), "No later wicket.");
 }
 // Strictly what was heard: news dropped unsaid is in the history, and not heard again here.
-// An utterance cut short is said again whole.
+// An utterance cut short is said again whole. (Not const: the keys' table holds every answer as
+// one type of member.)
+// NOLINTNEXTLINE(readability-make-member-function-const)
 QString ReviewKeys::again() {
     const QString heard = announcing_.lastHeard ? announcing_.lastHeard() : QString();
     return heard.isEmpty() ? QStringLiteral("Nothing has been heard yet.") : heard;
